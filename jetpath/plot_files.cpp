@@ -1,0 +1,67 @@
+#include "plot_files.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "ambient.h"
+#include "run_state.h"
+
+namespace {
+
+constexpr double kRoundArrowScale = 6;
+constexpr double kSlotArrowScale = 1.88;
+
+// The GRQ program names the data files in upper case.
+const char* const kCommandLines[] = {
+    "GRQ\n",          "!PLOT\n",      "TICKS\n",       "EQUAL\n",        "ARROW\n",
+    "0 0\n",          "ABOVE\n",      "2D PLUME MODEL\n", "X\n",         "0 20 100 3 -1\n",
+    "Y\n",            "0 10 40 2 -1\n", "JETPATH.VEL\n", "NOARROW\n",    "NEWFILE\n",
+    "JETPATH.DIF\n",  "2 1 1\n",      "1 2 1 1 2\n",   "\n",             "NEWFILE\n",
+    "JETPATH.BOU\n",  "6 3 3\n",      "1 2 1 1 2\n",   "\n",             "3 4 1 1 9\n",
+    "\n",             "5 6 1 1 2\n",  "\n",            "!DRAW\n",        "!RELATIVE\n",
+    "2 4 1\n",        "  0 33.68\n",  "100 33.68\n",   "!END\n",
+};
+
+}  // namespace
+
+void write_boundary_row(std::FILE* file, double X, double Y, double theta, double size) {
+  const double dx = 0.5 * size * std::sin(theta);
+  const double dy = 0.5 * size * std::cos(theta);
+  std::fprintf(file, "%6.2lf %6.2lf %6.2lf %6.2lf %6.2lf %6.2lf\n", X - dx, Y + dy, X, Y, X + dx,
+               Y - dy);
+}
+
+void write_cross_section(std::FILE* file, double X, double Y, double theta, double size, double U,
+                         double V) {
+  const double dx = 0.5 * size * std::sin(theta);
+  const double dy = 0.5 * size * std::cos(theta);
+  const double E1x = X - dx, E1y = Y + dy;
+  const double E2x = X + dx, E2y = Y - dy;
+  const double F = run.round_jet ? kRoundArrowScale : kSlotArrowScale;
+  for (int i = -4; i <= 4; ++i) {
+    const double x = E1x + (i + 5) * (E2x - E1x) / 10;
+    const double y = E1y + (i + 5) * (E2y - E1y) / 10;
+    const double z = std::abs(i) / 5.0;
+    const double P = z * z * z * z - 2 * z * z + 1;
+    std::fprintf(file, "%6.2lf %6.2lf %6.2lf %6.2lf\n", x, y, F * P * U, F * P * V);
+  }
+}
+
+void write_ambient_velocity_rows(std::FILE* file) {
+  for (int k = 1; k <= kAmbientVelocityRows; ++k) {
+    const double y = k * run.depth / 10;
+    std::fprintf(file, "%6.2lf %6.2lf %6.2lf %6.2lf\n", run.Ddif * 0.25, y, ambient_u(y), 0.0);
+  }
+}
+
+void write_diffuser_file(std::FILE* file) {
+  for (int a = -90; a <= 90; a += 5) {
+    const double phi = a / kDegreesPerRadian;
+    std::fprintf(file, " %6.3lf %6.3lf\n", std::cos(phi) * run.Ddif * 0.5,
+                 std::sin(phi) * run.Ddif * 0.5 + run.Ydif);
+  }
+}
+
+void write_command_file(std::FILE* file) {
+  for (const char* line : kCommandLines) std::fputs(line, file);
+}
