@@ -1,0 +1,13 @@
+// The interpolator's single fatal-error exit and the files it must close.
+#pragma once
+
+#include <cstdio>
+
+// Files the run holds open at the moment; error_exit closes whatever is set.
+extern FILE* g_point_file;   // the sample file, during its two passes
+extern FILE* g_output_file;  // the grid file being written
+
+// Writes "\nerror <code>: ", the formatted message and "\n" to standard
+// error, closes every open file and ends the process with status 1.
+[[noreturn]] void error_exit(int code, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,82 @@
+#include "grid_files.h"
+
+#include "error_exit.h"
+
+namespace {
+constexpr int kTecplotCreateError = 300;
+constexpr int kTecplotWriteError = 301;
+constexpr int kTb2CreateError = 328;
+constexpr int kTb2WriteError = 329;
+constexpr int kTb3CreateError = 349;
+constexpr int kTb3WriteError = 350;
+
+FILE* create_output_file(const char* path, int create_error) {
+  fprintf(stderr, "output file: %s\n", path);
+  g_output_file = fopen(path, "w");
+  if (g_output_file == nullptr) error_exit(create_error, "can't create output file");
+  return g_output_file;
+}
+
+// A full disk shows only when the buffered text is flushed, so the close is checked too.
+void close_output_file(int write_error) {
+  FILE* f = g_output_file;
+  g_output_file = nullptr;
+  bool ok = fflush(f) == 0 && ferror(f) == 0;
+  if (fclose(f) != 0) ok = false;
+  if (!ok) error_exit(write_error, "can't write output file");
+}
+
+void write_axis(FILE* f, const char* label, const double* nodes, int N) {
+  fprintf(f, "%i %s\n", N, label);
+  for (int i = 0; i < N; ++i) fprintf(f, "%.9lf\n", nodes[i]);
+}
+
+void write_values(FILE* f, const char* label, const double* values, int count) {
+  fprintf(f, "%i %s\n", count, label);
+  for (int n = 0; n < count; ++n) fprintf(f, "%.9lf\n", values[n]);
+}
+}  // namespace
+
+void write_tecplot_file(const char* path, const Grid& g, int dimension) {
+  FILE* f = create_output_file(path, kTecplotCreateError);
+  fprintf(f, "# this file can be read by Tecplot\n");
+  if (dimension == 3) {
+    fprintf(f, "VARIABLES=\"X\", \"Y\", \"Z\", \"log(C)\"\n");
+    fprintf(f, "ZONE I=%i, J=%i, K=%i\n", g.Nx, g.Ny, g.Nz);
+  } else {
+    fprintf(f, "VARIABLES=\"X\", \"Y\", \"log(C)\"\n");
+    fprintf(f, "ZONE I=%i, J=%i\n", g.Nx, g.Ny);
+  }
+  int n = 0;
+  for (int k = 0; k < g.Nz; ++k) {
+    for (int j = 0; j < g.Ny; ++j) {
+      for (int i = 0; i < g.Nx; ++i, ++n) {
+        if (dimension == 3) {
+          fprintf(f, "%0.9lG %0.9lG %0.9lG %0.4lG\n", g.X[i], g.Y[j], g.Z[k], g.values[n]);
+        } else {
+          fprintf(f, "%0.9lG %0.9lG %0.4lG\n", g.X[i], g.Y[j], g.values[n]);
+        }
+      }
+    }
+  }
+  close_output_file(kTecplotWriteError);
+}
+
+void write_tb2_file(const char* path, const Grid& g) {
+  FILE* f = create_output_file(path, kTb2CreateError);
+  fprintf(f, "*this file can be read by GRQ\n");
+  write_axis(f, "Nx", g.X, g.Nx);
+  write_axis(f, "Ny", g.Y, g.Ny);
+  write_values(f, "Nx*Ny", g.values, g.Nx * g.Ny);
+  close_output_file(kTb2WriteError);
+}
+
+void write_tb3_file(const char* path, const Grid& g) {
+  FILE* f = create_output_file(path, kTb3CreateError);
+  fprintf(f, "*this file can be read by GRQ\n");
+  write_axis(f, "Nx", g.X, g.Nx);
+  write_axis(f, "Ny", g.Y, g.Ny);
+  write_axis(f, "Nz", g.Z, g.Nz);
+  write_values(f, "Nx*Ny*Nz", g.values, g.Nx * g.Ny * g.Nz);
+  close_output_file(kTb3WriteError);
+}

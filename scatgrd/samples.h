@@ -1,0 +1,44 @@
+// The scattered samples and the reader of the point file.
+#pragma once
+
+#include <cstdio>
+
+// Sample columns of one run. C, X, Y and Z are cut, in that order, from one
+// zero-filled block of (dimension + 1) x count doubles; Z is null for 2D data.
+struct SampleSet {
+  int dimension = 0;  // 2: lines of X, Y, C; 3: lines of X, Y, Z, C
+  int count = 0;      // samples stored
+  double* block = nullptr;
+  double* C = nullptr;
+  double* X = nullptr;
+  double* Y = nullptr;
+  double* Z = nullptr;
+  double Xmin = 0, Xmax = 0, Ymin = 0, Ymax = 0, Zmin = 0, Zmax = 0, Cmin = 0, Cmax = 0;
+};
+
+// Size of the line buffer: longer lines are read as pieces of at most 127
+// characters, each one counted and scanned as a line of its own.
+constexpr int kLineBuffer = 128;
+
+// Scans one line for up to four values parted by commas, blanks or tabs;
+// returns what sscanf returns (the number of values, or EOF).
+int scan_sample_line(const char* line, double values[4]);
+
+// What the first pass over the file found.
+struct LineCounts {
+  int lines = 0;        // every line (piece) read
+  int three_value = 0;  // lines that gave exactly 3 values
+  int four_value = 0;   // lines that gave exactly 4 values
+};
+
+LineCounts count_sample_lines(FILE* f);
+
+// The second pass: stores the lines that give exactly dimension + 1 values,
+// in file order, into the block of `samples` (never more than `capacity` of
+// them), updates the ranges and sets samples.count to the number stored.
+// Returns the number of such lines in the file, which may exceed capacity.
+int store_samples(FILE* f, SampleSet& samples, int capacity);
+
+// Reads the point file in two passes and returns the filled sample set;
+// stops the program through error_exit on failure.
+SampleSet read_samples(const char* path);
