@@ -117,6 +117,9 @@ TEST(GridSizeRule, StorageMustFitAnInt) {
   EXPECT_FALSE(grid_fits({65536, 65536, 1}));
   EXPECT_FALSE(grid_fits({INT_MAX, INT_MAX, INT_MAX}));
   EXPECT_FALSE(grid_fits({INT_MAX, 2, 1}));
+  // 4*4*126322567 + 4 + 4 + 126322567 = 17 * 126322567 + 8 = 2147483647 exactly
+  EXPECT_TRUE(grid_fits({4, 4, 126322567}));
+  EXPECT_FALSE(grid_fits({4, 4, 126322568}));
   EXPECT_TRUE(grid_fits({30, 30, 30}));
 }
 
