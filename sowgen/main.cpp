@@ -1,0 +1,3 @@
+#include "sowgen.h"
+
+int main(int argc, char** argv) { return sowgen_main(argc, argv); }

@@ -1,0 +1,142 @@
+#include "plume.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "report.h"
+#include "round_nearest.h"
+#include "seed_writer.h"
+#include "unit_random.h"
+
+constexpr double kSquareFeetPerAcre = 43560.0;  // also ft³ per acre-foot
+constexpr double kFeetPerMetre = 3.2808399;
+constexpr double kLitresPerCubicFoot = 28.31605;
+constexpr double kMillion = 1e6;             // m² per km², litres per Ml
+constexpr double kMicrogramsPerKg = 1e9;
+constexpr double kStrongWarningRatio = 0.5;
+constexpr double kWarningRatio = 0.75;
+
+CellSpan cell_span(const double* nodes, int i) {
+  const double lo = 0.5 * (nodes[i - 1] + nodes[i]);
+  return {lo, 0.5 * (nodes[i + 1] + nodes[i]) - lo};
+}
+
+static int node_index(const ConcentrationGrid& grid, int i, int j, int k) {
+  return i + grid.Nx * (j + grid.Ny * k);
+}
+
+void check_threshold(const ConcentrationGrid& grid, double t) {
+  report("threshold = %lG " "\xE6" "g/l\n", pow(10.0, t));
+  if (grid.Cmax <= t) fatal_error(357, "threshold value is above max");
+}
+
+PlumeTotals mass_pass(const ConcentrationGrid& grid, const Polygon& outline, double t) {
+  PlumeTotals plume;
+  for (int i = 1; i <= grid.Nx - 2; ++i) {
+    for (int j = 1; j <= grid.Ny - 2; ++j) {
+      console("mass %1.0lf%%\r", 100.0 * (i * grid.Ny + j) / (grid.Ny * grid.Nx));
+      if (!point_in_polygon(outline, grid.X[i], grid.Y[j])) continue;  // once per column
+      const CellSpan sx = cell_span(grid.X, i);
+      const CellSpan sy = cell_span(grid.Y, j);
+      for (int k = 1; k <= grid.Nz - 2; ++k) {
+        const double c = grid.C[node_index(grid, i, j, k)];
+        if (!(c >= t)) continue;
+        const double vol = sx.d * sy.d * cell_span(grid.Z, k).d;
+        plume.V += vol;
+        plume.M += pow(10.0, c) * vol;
+      }
+    }
+  }
+  console("%s", kClearProgress);
+  return plume;
+}
+
+void report_statistics(double A, const PlumeTotals& plume) {
+  const double V = plume.V;
+  const double M = plume.M;
+  report("plan view area = %lG acre (%lG km" "\xFD" ")\n", A / kSquareFeetPerAcre,
+         A / kFeetPerMetre / kFeetPerMetre / kMillion);
+  report("plume volume = %lG acre-ft (%lG Ml)\n", V / kSquareFeetPerAcre,
+         V * kLitresPerCubicFoot / kMillion);
+  report("average thickness = %lG ft (%lG m)\n", V / A, (V / A) / kFeetPerMetre);
+  report("total plume mass = %lG kg\n", M * kLitresPerCubicFoot / kMicrogramsPerKg);
+  report("average concentration = %lG " "\xE6" "g/l\n", M / V);
+}
+
+SeedTotals seed_pass(const ConcentrationGrid& grid, const Polygon& outline, int N, double t,
+                     double M, FILE* seeds) {
+  SeedTotals totals;
+  totals.s_min = DBL_MAX;
+  totals.s_max = -DBL_MAX;
+  for (int i = 1; i <= grid.Nx - 2; ++i) {
+    for (int j = 1; j <= grid.Ny - 2; ++j) {
+      if (!point_in_polygon(outline, grid.X[i], grid.Y[j])) continue;
+      const CellSpan sx = cell_span(grid.X, i);
+      const CellSpan sy = cell_span(grid.Y, j);
+      for (int k = 1; k <= grid.Nz - 2; ++k) {
+        const double c = grid.C[node_index(grid, i, j, k)];
+        if (!(c >= t)) continue;
+        const CellSpan sz = cell_span(grid.Z, k);
+        const double m = pow(10.0, c) * sx.d * sy.d * sz.d;
+        int n = round_nearest(m * N / M);
+        if (n < 1) n = 1;  // even the lightest cell is represented
+        totals.actual += n;
+        totals.T += m;
+        const double s = m / n;
+        if (s <= totals.s_min) totals.s_min = s;
+        if (s >= totals.s_max) totals.s_max = s;
+        for (int seed = 0; seed < n; ++seed) {
+          const double x = unit_random() * sx.d + sx.lo;
+          const double y = unit_random() * sy.d + sy.lo;
+          const double z = unit_random() * sz.d + sz.lo;
+          write_seed_line(seeds, x, y, z, s);
+        }
+      }
+      console("%li seeds\r", totals.actual);
+    }
+  }
+  console("%s", kClearProgress);
+  return totals;
+}
+
+void report_seed_totals(const SeedTotals& seeds) {
+  report("%li actual seeds\n", seeds.actual);
+  report("total seed mass = %lG kg\n", seeds.T * kLitresPerCubicFoot / kMicrogramsPerKg);
+}
+
+void write_grq_file(FILE* file, const char* P, const ConcentrationGrid& grid, long actual) {
+  fprintf(file, "GRQ \"%s seed locations\"\n", P);
+  fprintf(file, "!PLOT\n");
+  fprintf(file, "TICKS\n");
+  fprintf(file, "EQUAL\n");
+  fprintf(file, "ABOVE\n");
+  fprintf(file, "\x06" "%s: SEEDS=%li\n", P, actual);
+  fprintf(file, "X\n");
+  fprintf(file, "%lG %lG\n", grid.X[0], grid.X[grid.Nx - 1]);
+  fprintf(file, "Y\n");
+  fprintf(file, "%lG %lG\n", grid.Y[0], grid.Y[grid.Ny - 1]);
+  fprintf(file, "%s.p2d\n", P);
+  fprintf(file, "2 1 1\n");
+  fprintf(file, "1 2 1 1 2\n");
+  fprintf(file, "\n");
+  fprintf(file, "NEWFILE\n");
+  fprintf(file, "%s.sed\n", P);
+  fprintf(file, "2 1 1\n");
+  fprintf(file, "1 2 14 2 999\n");
+  fprintf(file, "\n");
+  fprintf(file, "!END\n");
+}
+
+const char* seed_mass_warning(double s_min, double s_max) {
+  if (s_min < kStrongWarningRatio * s_max) {
+    return "\nWARNING: threshold or number of seeds is too small!\n";
+  }
+  if (s_min < kWarningRatio * s_max) return "\nWarning: threshold or number of seeds is too small.\n";
+  return nullptr;
+}
+
+void report_seed_mass(const SeedTotals& seeds) {
+  report("seed mass: %lG" "\xF3" "M" "\xF3" "%lG\n", seeds.s_min, seeds.s_max);
+  const char* warning = seed_mass_warning(seeds.s_min, seeds.s_max);
+  if (warning != nullptr) report("%s", warning);
+}

@@ -1,0 +1,14 @@
+#include "unit_random.h"
+
+constexpr uint32_t kMultiplier = 214013;
+constexpr uint32_t kIncrement = 2531011;
+constexpr uint32_t kDrawMask = 32767;
+constexpr double kDrawMax = 32767.0;
+
+uint32_t random_state = 1;
+
+double unit_random() {
+  random_state = random_state * kMultiplier + kIncrement;  // wraps modulo 2^32
+  const uint32_t r = (random_state >> 16) & kDrawMask;
+  return r / kDrawMax;
+}
