@@ -1,0 +1,181 @@
+// The random draws, the cell sums and the share of seeds among the cells.
+#include "plume.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "unit_random.h"
+
+namespace {
+
+// A ConcentrationGrid over vectors owned by the test; every value starts at 0.
+struct TestGrid {
+  std::vector<double> X, Y, Z, C;
+  ConcentrationGrid grid;
+  TestGrid(std::vector<double> x, std::vector<double> y, std::vector<double> z)
+      : X(std::move(x)), Y(std::move(y)), Z(std::move(z)), C(X.size() * Y.size() * Z.size()) {
+    grid.Nx = static_cast<int>(X.size());
+    grid.Ny = static_cast<int>(Y.size());
+    grid.Nz = static_cast<int>(Z.size());
+    grid.Nn = static_cast<int>(C.size());
+    grid.X = X.data();
+    grid.Y = Y.data();
+    grid.Z = Z.data();
+    grid.C = C.data();
+  }
+  double& at(int i, int j, int k) { return C[i + X.size() * (j + Y.size() * k)]; }
+};
+
+// A square far larger than any test grid.
+struct BigSquare {
+  double X[4] = {-1000, 1000, 1000, -1000};
+  double Y[4] = {-1000, -1000, 1000, 1000};
+  Polygon polygon{4, X, Y};
+};
+
+// Cells in a row along x, one deep in y and z (Y and Z nodes 0, 1, 2), with
+// dx set by the X nodes; every value 0, so each cell's mass is its dx.
+TestGrid row_of_cells(std::vector<double> X) { return TestGrid(std::move(X), {0, 1, 2}, {0, 1, 2}); }
+
+struct SeedRun {
+  SeedTotals totals;
+  std::vector<std::string> lines;
+};
+
+SeedRun run_seed_pass(const TestGrid& g, int N, double t) {
+  const BigSquare square;
+  const PlumeTotals plume = mass_pass(g.grid, square.polygon, t);
+  random_state = 1;
+  FILE* file = tmpfile();
+  SeedRun run;
+  run.totals = seed_pass(g.grid, square.polygon, N, t, plume.M, file);
+  rewind(file);
+  char line[256];
+  while (fgets(line, sizeof line, file) != nullptr) run.lines.emplace_back(line);
+  fclose(file);
+  return run;
+}
+
+// Seed lines whose mass column reads `mass` as %G prints it.
+int lines_with_mass(const SeedRun& run, double mass) {
+  char column[64];
+  snprintf(column, sizeof column, " %G 0\n", mass);
+  int count = 0;
+  for (const std::string& line : run.lines) {
+    if (line.size() > strlen(column) && line.compare(line.size() - strlen(column), std::string::npos, column) == 0) ++count;
+  }
+  return count;
+}
+
+TEST(UnitRandom, FirstDrawsOfARun) {
+  random_state = 1;
+  EXPECT_EQ(unit_random(), 41 / 32767.0);
+  EXPECT_EQ(unit_random(), 18467 / 32767.0);
+  EXPECT_EQ(unit_random(), 6334 / 32767.0);
+  EXPECT_EQ(unit_random(), 26500 / 32767.0);
+  random_state = 1;
+  EXPECT_EQ(unit_random(), 41 / 32767.0);  // the same state repeats the same draws
+}
+
+TEST(CellSpan, ReachesFromMidpointToMidpoint) {
+  const double nodes[] = {0, 10, 30};
+  const CellSpan span = cell_span(nodes, 1);
+  EXPECT_EQ(span.lo, 5.0);
+  EXPECT_EQ(span.d, 15.0);
+}
+
+TEST(MassPass, CountsInteriorCellsInsideTheOutlineAtOrAboveTheThreshold) {
+  // Interior cells (1,1,1) .. (3,1,1) along x, each 1 x 1 x 1.
+  TestGrid g({0, 1, 2, 3, 4}, {0, 1, 2}, {0, 1, 2});
+  for (double& c : g.C) c = 9.0;  // faces are never cells
+  g.at(1, 1, 1) = 1.0;            // equal to the threshold: counts
+  g.at(2, 1, 1) = 0.999;          // below: does not count
+  g.at(3, 1, 1) = 2.0;            // its column (3, 1) is outside the outline
+  double X[4] = {0, 2.5, 2.5, 0};
+  double Y[4] = {0, 0, 2, 2};
+  const Polygon left_part{4, X, Y};
+  const PlumeTotals plume = mass_pass(g.grid, left_part, 1.0);
+  EXPECT_EQ(plume.V, 1.0);
+  EXPECT_EQ(plume.M, 10.0);
+}
+
+TEST(SeedShares, TwoEqualCellsWithThreeSeedsGetTwoEach) {
+  // Shares 1.5 and 1.5 round away from zero to 2 and 2.
+  const SeedRun run = run_seed_pass(row_of_cells({0, 1, 2, 3}), 3, -1.0);
+  EXPECT_EQ(run.totals.actual, 4);
+  EXPECT_EQ(run.totals.T, 2.0);
+  EXPECT_EQ(run.totals.s_min, 0.5);
+  EXPECT_EQ(run.totals.s_max, 0.5);
+  EXPECT_EQ(run.lines.size(), 4u);
+  EXPECT_EQ(lines_with_mass(run, 0.5), 4);
+  EXPECT_EQ(seed_mass_warning(run.totals.s_min, run.totals.s_max), nullptr);
+}
+
+TEST(SeedShares, LightCellsStillGetOneSeedAndRaiseTheStrongWarning) {
+  // Midpoints 0, 1, ..., 9, 100: nine cells of mass 1 and one of 91, M = 100.
+  // With N = 10 the light shares are 0.1 (one seed each), the heavy one 9.1 (nine).
+  const SeedRun run = run_seed_pass(
+      row_of_cells({-0.5, 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 190.5}), 10, -1.0);
+  EXPECT_EQ(run.totals.actual, 18);
+  EXPECT_EQ(run.totals.T, 100.0);
+  EXPECT_EQ(run.totals.s_min, 1.0);
+  EXPECT_EQ(run.totals.s_max, 91.0 / 9);
+  EXPECT_EQ(lines_with_mass(run, 1.0), 9);
+  EXPECT_EQ(lines_with_mass(run, 91.0 / 9), 9);
+  EXPECT_STREQ(seed_mass_warning(run.totals.s_min, run.totals.s_max),
+               "\nWARNING: threshold or number of seeds is too small!\n");
+  // The first seed lies at x_lo + dx*41/32767, y_lo + dy*18467/32767, z_lo + dz*6334/32767.
+  char first[128];
+  snprintf(first, sizeof first, "%G %G %G 1 0\n", 41 / 32767.0, 18467 / 32767.0 + 0.5,
+           6334 / 32767.0 + 0.5);
+  EXPECT_EQ(run.lines.at(0), first);
+}
+
+TEST(SeedShares, HalfTheLargestSeedMassGivesTheMildWarning) {
+  // Midpoints 0, 0.5, 1, 10: masses 0.5, 0.5, 9 with N = 10 give shares 0.5,
+  // 0.5, 9 and seeds 1, 1, 9: seed masses 0.5, 0.5, 1.
+  const SeedRun run = run_seed_pass(row_of_cells({-0.25, 0.25, 0.75, 1.25, 18.75}), 10, -1.0);
+  EXPECT_EQ(run.totals.actual, 11);
+  EXPECT_EQ(run.totals.s_min, 0.5);
+  EXPECT_EQ(run.totals.s_max, 1.0);
+  EXPECT_STREQ(seed_mass_warning(run.totals.s_min, run.totals.s_max),
+               "\nWarning: threshold or number of seeds is too small.\n");
+}
+
+TEST(SeedShares, ThreeQuartersOfTheLargestSeedMassGivesNoWarning) {
+  // Midpoints 0, 1.5, 3, 10: masses 1.5, 1.5, 7 with N = 10 give seeds 2, 2, 7:
+  // seed masses 0.75, 0.75, 1.
+  const SeedRun run = run_seed_pass(row_of_cells({-0.5, 0.5, 2.5, 3.5, 16.5}), 10, -1.0);
+  EXPECT_EQ(run.totals.actual, 11);
+  EXPECT_EQ(run.totals.s_min, 0.75);
+  EXPECT_EQ(run.totals.s_max, 1.0);
+  EXPECT_EQ(seed_mass_warning(run.totals.s_min, run.totals.s_max), nullptr);
+}
+
+TEST(SeedShares, NoQualifyingCellLeavesTheExtremesAndNoWarning) {
+  const SeedRun run = run_seed_pass(row_of_cells({0, 1, 2, 3}), 10, 5.0);
+  EXPECT_EQ(run.totals.actual, 0);
+  EXPECT_EQ(run.totals.T, 0.0);
+  EXPECT_EQ(run.totals.s_min, DBL_MAX);
+  EXPECT_EQ(run.totals.s_max, -DBL_MAX);
+  EXPECT_TRUE(run.lines.empty());
+  EXPECT_EQ(seed_mass_warning(run.totals.s_min, run.totals.s_max), nullptr);
+}
+
+TEST(SeedMassWarning, StrictlyBelowEachRatio) {
+  const char* strong = "\nWARNING: threshold or number of seeds is too small!\n";
+  const char* mild = "\nWarning: threshold or number of seeds is too small.\n";
+  EXPECT_STREQ(seed_mass_warning(0.4999, 1.0), strong);
+  EXPECT_STREQ(seed_mass_warning(0.5, 1.0), mild);
+  EXPECT_STREQ(seed_mass_warning(0.7499, 1.0), mild);
+  EXPECT_EQ(seed_mass_warning(0.75, 1.0), nullptr);
+  EXPECT_EQ(seed_mass_warning(1.0, 1.0), nullptr);
+}
+
+}  // namespace

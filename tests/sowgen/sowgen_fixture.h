@@ -1,0 +1,111 @@
+// Inputs and expected texts shared by the black-box tests of sowgen.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "blackbox.h"
+
+namespace sowgen_test {
+
+inline const std::string kExe = SOWGEN_EXE;
+inline const std::string kBanner = "SOWGEN/V1.13: create seed file from a .TB3 file\n";
+inline const std::string kClear = "\r                   \r";
+
+inline std::string format(const char* f, ...) __attribute__((format(printf, 1, 2)));
+inline std::string format(const char* f, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, f);
+  vsnprintf(text, sizeof text, f, args);
+  va_end(args);
+  return text;
+}
+
+// What a run should show: the console gets everything, the log only the
+// informative lines.
+struct Transcript {
+  std::string console = kBanner;
+  std::string log = kBanner;
+  void both(const std::string& text) {
+    console += text;
+    log += text;
+  }
+  void screen(const std::string& text) { console += text; }
+};
+
+// "\nFatal Error Code %li\n", message, "\n"
+inline std::string fatal(int code, const std::string& message) {
+  return format("\nFatal Error Code %d\n", code) + message + "\n";
+}
+
+// A TB3 table as the gridder writes it.
+inline std::string tb3_text(const std::vector<double>& X, const std::vector<double>& Y,
+                            const std::vector<double>& Z, const std::vector<double>& C) {
+  std::string text = "*this file can be read by GRQ\n";
+  text += format("%zu Nx\n", X.size());
+  for (double x : X) text += format("%.9f\n", x);
+  text += format("%zu Ny\n", Y.size());
+  for (double y : Y) text += format("%.9f\n", y);
+  text += format("%zu Nz\n", Z.size());
+  for (double z : Z) text += format("%.9f\n", z);
+  text += format("%zu Nx*Ny*Nz\n", C.size());
+  for (double c : C) text += format("%.9f\n", c);
+  return text;
+}
+
+// The 20 ft square around the 3 x 3 grids below, counter-clockwise: 400 ft².
+inline const std::string kSquareOutline = "plume outline\n0 0\n20 0\n20 20\n0 20\n";
+
+// 3 x 3 x 3 nodes 10 ft apart in plan and 2 ft in depth; the one interior
+// cell (node 13) spans x 5..15, y 5..15, z 1..3 (200 ft³) and holds log C = 2;
+// every other node holds 0.
+inline std::string one_cell_grid() {
+  std::vector<double> C(27, 0.0);
+  C[13] = 2.0;
+  return tb3_text({0, 10, 20}, {0, 10, 20}, {0, 2, 4}, C);
+}
+
+inline void write_inputs(const blackbox::TempDir& dir, const std::string& prefix,
+                         const std::string& outline, const std::string& grid) {
+  blackbox::write_file(dir.file(prefix + ".p2d"), outline);
+  blackbox::write_file(dir.file(prefix + ".tb3"), grid);
+}
+
+// The transcript of a run up to the end of the grid's value range line.
+inline Transcript through_grid(const std::string& prefix, const std::string& seeds,
+                               long vertices, const std::string& field,
+                               const std::string& read_progress, const std::string& range) {
+  Transcript t;
+  t.both("prefix: " + prefix + "\n");
+  t.both("seeds = " + seeds + "\n");
+  t.both("extent of plume: " + prefix + ".p2d\n");
+  t.both(format("polygon: %ld points\n", vertices));
+  t.both("concentration file: " + prefix + ".tb3\n");
+  t.both("seed file: " + prefix + ".sed\n");
+  t.both("field: " + field);
+  t.screen(read_progress + kClear);
+  t.both(range);
+  return t;
+}
+
+// Progress of reading a 3 x 3 x Nz grid with Nz = 3: 100*(k*3 + j)/9.
+inline const std::string kRead333 =
+    "read 0%\rread 11%\rread 22%\rread 33%\rread 44%\rread 56%\rread 67%\rread 78%\rread 89%\r";
+
+inline bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The seed generator as the project defines it, written out independently.
+struct Lcg {
+  unsigned state = 1;
+  double next() {
+    state = state * 214013u + 2531011u;
+    return ((state >> 16) & 32767u) / 32767.0;
+  }
+};
+
+}  // namespace sowgen_test
