@@ -18,5 +18,5 @@ struct ConcentrationGrid {
 };
 
 // Reads the TB3 table, reporting its size, progress and value range, and
-// closes the file. Errors 215 to 341 (and 317 for a size beyond 32 bits).
+// closes the file. Stops with codes 215 to 341 at the first fault.
 ConcentrationGrid read_grid(FILE*& file);

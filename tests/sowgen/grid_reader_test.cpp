@@ -148,8 +148,13 @@ TEST(GridReader, ProductBeyond32BitsStopsWith317AfterNnIsShown) {
 blackbox::RunResult run_with_little_memory(const blackbox::TempDir& dir, const std::string& grid) {
   constexpr rlim_t kLimitBytes = 512ull << 20;
 #ifdef __SANITIZE_ADDRESS__
+  // The sanitizer's allocator refuses the large block itself; its notice of
+  // the refusal goes to a file of its own, not into the console compared.
   (void)kLimitBytes;
-  setenv("ASAN_OPTIONS", "allocator_may_return_null=1:max_allocation_size_mb=512", 1);
+  blackbox::TempDir notices;
+  const std::string options = "allocator_may_return_null=1:max_allocation_size_mb=512:log_path=" +
+                              notices.file("asan");
+  setenv("ASAN_OPTIONS", options.c_str(), 1);
   const auto result = run_on_grid(dir, grid);
   unsetenv("ASAN_OPTIONS");
 #else

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -76,6 +77,8 @@ TEST(ReadPolygon, OnlyLinesWithTwoNumbersAreVertices) {
   EXPECT_EQ(p.Y[1], 6.0);
   EXPECT_EQ(p.X[2], -10.0);
   EXPECT_EQ(p.Y[2], 8.5);
+  free(p.X);
+  free(p.Y);
 }
 
 }  // namespace
