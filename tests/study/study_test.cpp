@@ -1,0 +1,66 @@
+// The example study, run end to end as the README's study command runs it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "blackbox.h"
+
+namespace {
+
+using blackbox::read_file;
+using blackbox::split_lines;
+
+// The number after `label` on the log line that starts with it, or NaN.
+double logged_value(const std::string& log, const std::string& label) {
+  for (const std::string& line : split_lines(log)) {
+    if (line.rfind(label, 0) != 0) continue;
+    double value = NAN;
+    std::sscanf(line.c_str() + label.size(), "%lf", &value);
+    return value;
+  }
+  return NAN;
+}
+
+TEST(ExampleStudy, RunsFromTheDecksToTheSeeds) {
+  blackbox::TempDir dir;
+  const std::string work = dir.file("study");
+  const blackbox::RunResult r = blackbox::run_program(
+      "/bin/bash", {STUDY_SCRIPT, work, JETPATH_EXE, SCATGRD_EXE, SOWGEN_EXE}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+  for (const char* deck : {"warm_round", "brine_slot"}) {
+    for (const char* file : {"jetpath.bou", "jetpath.vel", "jetpath.dif", "jetpath.grq"}) {
+      const std::string path = work + "/" + deck + "/" + file;
+      EXPECT_FALSE(read_file(path).empty()) << path;
+    }
+  }
+  // The warm discharge rises to the surface, the brine sinks to the bottom.
+  EXPECT_NE(r.out.find("centerline of plume has reached the surface"), std::string::npos);
+  EXPECT_NE(r.out.find("centerline of plume has reached the bottom"), std::string::npos);
+
+  const std::string survey = work + "/survey/";
+  EXPECT_EQ(split_lines(read_file(survey + "scatgrd.tb3")).size(),
+            5u + 28 + 12 + 20 + 28 * 12 * 20);
+  EXPECT_EQ(read_file(survey + "PLUME.tb3"), read_file(survey + "scatgrd.tb3"));
+  EXPECT_FALSE(read_file(survey + "scatgrd.dat").empty());
+
+  const std::string log = read_file(survey + "SOWGEN.LOG");
+  for (const char* label : {"plan view area = ", "plume volume = ", "average thickness = ",
+                            "total plume mass = ", "average concentration = "}) {
+    const double value = logged_value(log, label);
+    EXPECT_TRUE(std::isfinite(value) && value > 0) << label << value;
+  }
+  EXPECT_EQ(log.find("arning"), std::string::npos) << log;  // seed masses even enough
+
+  EXPECT_EQ(split_lines(read_file(survey + "PLUME.grq")).size(), 20u);
+  long actual = 0;
+  for (const std::string& line : split_lines(log))
+    if (line.find(" actual seeds") != std::string::npos) std::sscanf(line.c_str(), "%ld", &actual);
+  EXPECT_GT(actual, 90000);  // about the 100,000 asked for
+  EXPECT_EQ(split_lines(read_file(survey + "PLUME.sed")).size(), 4 + static_cast<std::size_t>(actual));
+  EXPECT_NE(r.err.find("output file: scatgrd.tb3"), std::string::npos);
+}
+
+}  // namespace
