@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "blackbox.h"
 
@@ -47,6 +49,19 @@ TEST(ExampleStudy, RunsFromTheDecksToTheSeeds) {
   EXPECT_FALSE(read_file(survey + "scatgrd.dat").empty());
 
   const std::string log = read_file(survey + "SOWGEN.LOG");
+  // sowgen reads the grid scatgrd wrote: its size, and the range of its values.
+  EXPECT_NE(log.find("field: 28x12x20=6720\n"), std::string::npos) << log;
+  const std::vector<std::string> tb3 = split_lines(read_file(survey + "PLUME.tb3"));
+  ASSERT_EQ(tb3[64], "6720 Nx*Ny*Nz");
+  double Cmin = 1e300, Cmax = -1e300;
+  for (std::size_t n = 65; n < tb3.size(); ++n) {
+    const double c = std::stod(tb3[n]);
+    Cmin = std::min(Cmin, c);
+    Cmax = std::max(Cmax, c);
+  }
+  char range[80];
+  std::snprintf(range, sizeof range, "concentration: %G\xF3log(C)\xF3%G \xE6g/l\n", Cmin, Cmax);
+  EXPECT_NE(log.find(range), std::string::npos) << range;
   for (const char* label : {"plan view area = ", "plume volume = ", "average thickness = ",
                             "total plume mass = ", "average concentration = "}) {
     const double value = logged_value(log, label);
