@@ -285,6 +285,29 @@ TEST(JetpathRun, StepLimitEndsAMarchThatReachesNeitherBoundary) {
     EXPECT_EQ(fields(vel[10 + 9 * c + 4])[0], centres[c]) << "cross-section " << c;
 }
 
+TEST(JetpathRun, StalledPlumeEndsWithTheLastPrintedRow) {
+  // A river hot enough to have a negative density "entrains" negatively: the
+  // mass flux shrinks until a step leaves it at or below zero.
+  const JetRun r = run_deck("stalling jet\n20 2000 0\n640 0 5 0 1 0.5 10 0 0\n1 1 1\n10 650 0 0\n");
+  ASSERT_EQ(r.result.status, 0) << r.result.out;
+  const std::vector<std::string> rows = table_rows(r);
+  ASSERT_GT(rows.size(), 2u);
+  const auto stop = std::find(r.out.begin(), r.out.end(), std::string("plume is unstable or stalled"));
+  ASSERT_NE(stop, r.out.end());
+  EXPECT_EQ(*(stop - 1), rows.back());  // no row for the step that stalled
+  EXPECT_EQ(r.out.end() - stop, 11);    // the message, then the ten summary lines
+  const std::vector<std::string> last = fields(rows.back());
+  char line[80];
+  // The elevation has two decimals in the row and one in the summary.
+  EXPECT_NEAR(std::stod(fields(*(stop + 7))[3]), std::stod(last[1]), 0.051);
+  std::snprintf(line, sizeof line, "final mean plume temperature........ %7s [F]", last[7].c_str());
+  EXPECT_EQ(*(stop + 8), line);
+  std::snprintf(line, sizeof line, "final dilution...................... %7s [by mass]",
+                last[13].c_str());
+  EXPECT_EQ(*(stop + 10), line);
+  EXPECT_EQ(split_lines(r.bou).size(), rows.size());
+}
+
 TEST(JetpathRun, NotANumberRunsOnToTheStepLimit) {
   // A river far hotter than water can be has a negative density; the plume
   // quantities turn into not-a-number, which never counts as a contact.
