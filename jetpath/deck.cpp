@@ -6,7 +6,6 @@
 #include "run_state.h"
 #include "stop.h"
 
-
 namespace {
 
 char line[kDeckLineSize];

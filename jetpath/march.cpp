@@ -51,10 +51,10 @@ void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel) {
   double y[kStateSize];
   state_to_array(init.state, y);
 
-  // The last accepted state, as the table shows it.
-  double Y = init.Y0;
+  // The last accepted state, as the table shows it: the discharge until a step is taken.
+  PathRow last{init.X0, init.Y0, run.angle, init.U0, init.V0, init.Uamb, run.d0, run.Tdis,
+               init.Tamb, init.rho0, init.Ramb, run.Sdis, init.Samb, 1};
   double L = init.V0 / init.W0;  // rate of rise per unit path length
-  double Tplm = run.Tdis, Splm = run.Sdis, dil = 1;
 
   double Ymin = init.Y0, Ymax = init.Y0;
   double dTmin = run.Tdis - init.Tamb, dTmax = dTmin;
@@ -66,8 +66,7 @@ void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel) {
   print_initial_lines(init);
   std::fputs(run.round_jet ? kRoundHeader : kSlotHeader, stdout);
   std::fputs(kUnitsLine, stdout);
-  print_row(PathRow{init.X0, init.Y0, run.angle, init.U0, init.V0, init.Uamb, run.d0, run.Tdis,
-                    init.Tamb, init.rho0, init.Ramb, run.Sdis, init.Samb, 1});
+  print_row(last);
 
   Contact surface_contact = Contact::none;
   Contact bottom_contact = Contact::none;
@@ -75,13 +74,13 @@ void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel) {
     h = std::min(growth * h, max_step);
 
     // Shorten the step that would carry the centre line through a boundary.
-    if (Y + L * h >= depth) {
+    if (last.Y + L * h >= depth) {
       surface_contact = Contact::centreline_due;
-      if (std::fabs(L) > kMinSlope) h = (depth - Y) / L;
+      if (std::fabs(L) > kMinSlope) h = (depth - last.Y) / L;
     }
-    if (Y + L * h <= 0) {
+    if (last.Y + L * h <= 0) {
       bottom_contact = Contact::centreline_due;
-      if (std::fabs(L) > kMinSlope) h = (0 - Y) / L;
+      if (std::fabs(L) > kMinSlope) h = (0 - last.Y) / L;
     }
 
     rk_step(RK4_TABLEAU, kRk4Stages, plume_derivs, s, h, y, kStateSize);
@@ -108,22 +107,19 @@ void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel) {
     row.Splm = d.Splm;
     row.dil = y[2] / init.M0;
 
-    Y = row.Y;
+    last = row;
     L = d.V / d.W;
-    Tplm = d.Tplm;
-    Splm = d.Splm;
-    dil = row.dil;
 
     // Strict comparisons: an earlier point at the same elevation is kept.
-    if (Y < Ymin) {
-      Ymin = Y;
-      dTmin = Tplm - row.Tamb;
-      Smin = Splm;
+    if (row.Y < Ymin) {
+      Ymin = row.Y;
+      dTmin = row.Tplm - row.Tamb;
+      Smin = row.Splm;
     }
-    if (Y > Ymax) {
-      Ymax = Y;
-      dTmax = Tplm - row.Tamb;
-      Smax = Splm;
+    if (row.Y > Ymax) {
+      Ymax = row.Y;
+      dTmax = row.Tplm - row.Tamb;
+      Smax = row.Splm;
     }
 
     print_row(row);
@@ -136,7 +132,7 @@ void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel) {
     // Half the plume's size, measured vertically across the path.
     const double half_extent = std::fabs(d.U / d.W) * d.size * 0.5;
     if (surface_contact == Contact::none) {
-      if (Y + half_extent >= depth) {
+      if (row.Y + half_extent >= depth) {
         std::fputs("nominal edge of plume has reached the surface\n", stdout);
         surface_contact = Contact::edge_reached;
       }
@@ -145,7 +141,7 @@ void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel) {
       break;
     }
     if (bottom_contact == Contact::none) {
-      if (Y - half_extent <= 0) {
+      if (row.Y - half_extent <= 0) {
         std::fputs("nominal edge of plume has reached the bottom\n", stdout);
         bottom_contact = Contact::edge_reached;
       }
@@ -161,8 +157,8 @@ void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel) {
   std::printf("maximum elevation reached by plume.. %7.1lf [ft]\n", Ymax);
   std::printf("delta-T at point of max elevation... %7.1lf [F]\n", dTmax);
   std::printf("salinity at point of max elevation.. %7.4lf [by mass]\n", Smax);
-  std::printf("final plume elevation............... %7.1lf [ft]\n", Y);
-  std::printf("final mean plume temperature........ %7.1lf [F]\n", Tplm);
-  std::printf("final mean plume salinity........... %7.4lf [by mass]\n", Splm);
-  std::printf("final dilution...................... %7.3lf [by mass]\n", dil);
+  std::printf("final plume elevation............... %7.1lf [ft]\n", last.Y);
+  std::printf("final mean plume temperature........ %7.1lf [F]\n", last.Tplm);
+  std::printf("final mean plume salinity........... %7.4lf [by mass]\n", last.Splm);
+  std::printf("final dilution...................... %7.3lf [by mass]\n", last.dil);
 }

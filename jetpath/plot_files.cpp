@@ -22,21 +22,29 @@ const char* const kCommandLines[] = {
     "2 4 1\n",        "  0 33.68\n",  "100 33.68\n",   "!END\n",
 };
 
+// The two nominal edges across the path: E1 to the left of the direction of
+// travel, E2 to the right.
+struct PlumeEdges {
+  double E1x, E1y, E2x, E2y;
+};
+
+PlumeEdges edges(double X, double Y, double theta, double size) {
+  const double dx = 0.5 * size * std::sin(theta);
+  const double dy = 0.5 * size * std::cos(theta);
+  return {X - dx, Y + dy, X + dx, Y - dy};
+}
+
 }  // namespace
 
 void write_boundary_row(std::FILE* file, double X, double Y, double theta, double size) {
-  const double dx = 0.5 * size * std::sin(theta);
-  const double dy = 0.5 * size * std::cos(theta);
-  std::fprintf(file, "%6.2lf %6.2lf %6.2lf %6.2lf %6.2lf %6.2lf\n", X - dx, Y + dy, X, Y, X + dx,
-               Y - dy);
+  const PlumeEdges e = edges(X, Y, theta, size);
+  std::fprintf(file, "%6.2lf %6.2lf %6.2lf %6.2lf %6.2lf %6.2lf\n", e.E1x, e.E1y, X, Y, e.E2x,
+               e.E2y);
 }
 
 void write_cross_section(std::FILE* file, double X, double Y, double theta, double size, double U,
                          double V) {
-  const double dx = 0.5 * size * std::sin(theta);
-  const double dy = 0.5 * size * std::cos(theta);
-  const double E1x = X - dx, E1y = Y + dy;
-  const double E2x = X + dx, E2y = Y - dy;
+  const auto [E1x, E1y, E2x, E2y] = edges(X, Y, theta, size);
   const double F = run.round_jet ? kRoundArrowScale : kSlotArrowScale;
   for (int i = -4; i <= 4; ++i) {
     const double x = E1x + (i + 5) * (E2x - E1x) / 10;
