@@ -1,0 +1,67 @@
+// The harness itself: the ways a broken run must fail its test instead of
+// passing or stalling it.
+#include "blackbox.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using blackbox::RunLimits;
+using blackbox::TempDir;
+
+blackbox::RunResult shell(const std::string& script, const RunLimits& limits = RunLimits{}) {
+  TempDir dir;
+  return blackbox::run_program("/bin/sh", {"-c", script}, dir.path, limits);
+}
+
+TEST(Harness, CollectsOutputAndStatus) {
+  const auto r = shell("printf 'out'; printf 'err' >&2; exit 3");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "out");
+  EXPECT_EQ(r.err, "err");
+}
+
+TEST(Harness, SanitizerReportsFailTheRunWhateverTheStatus) {
+  // An expected error exit (status 1) whose output also holds a report.
+  EXPECT_THROW(shell("echo 'error 54: cannot open file' >&2; "
+                     "echo 'x.cpp:3:9: runtime error: signed integer overflow' >&2; exit 1"),
+               std::runtime_error);
+  EXPECT_THROW(shell("echo '==1==ERROR: AddressSanitizer: heap-use-after-free' >&2; exit 1"),
+               std::runtime_error);
+  EXPECT_THROW(shell("exit " + std::to_string(blackbox::kSanitizerStatus)), std::runtime_error);
+}
+
+TEST(Harness, TheChildLearnsTheSanitizersExitStatus) {
+  const auto r = shell("printf '%s|%s' \"$ASAN_OPTIONS\" \"$UBSAN_OPTIONS\"");
+  const std::string status = "exitcode=" + std::to_string(blackbox::kSanitizerStatus);
+  EXPECT_NE(r.out.find(status + "|"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.rfind(status), r.out.find(status)) << r.out;  // in both
+}
+
+TEST(Harness, ARunPastItsTimeIsKilledAndFails) {
+  RunLimits limits;
+  limits.seconds = 0.3;
+  // The child's own child must not survive either: it would keep the pipe of a
+  // caller open and its writes could outlive the scratch folder.
+  EXPECT_THROW(shell("sleep 30 & sleep 30", limits), std::runtime_error);
+}
+
+TEST(Harness, ARunPastItsFileSizeIsStoppedByTheKernel) {
+  RunLimits limits;
+  limits.file_bytes = 4096;
+  const auto r = shell("head -c 100000 /dev/zero > big", limits);
+  EXPECT_NE(r.status, 0);  // SIGXFSZ, or a write error reported by the writer
+}
+
+TEST(Harness, ReadingAMissingFileThrows) {
+  TempDir dir;
+  EXPECT_THROW(blackbox::read_file(dir.file("never-written")), std::runtime_error);
+  blackbox::write_file(dir.file("empty"), "");
+  EXPECT_EQ(blackbox::read_file(dir.file("empty")), "");
+}
+
+}  // namespace
