@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blackbox.h"
+#include "sha256.h"
 
 namespace {
 
@@ -32,12 +33,26 @@ TEST(ExampleStudy, RunsFromTheDecksToTheSeeds) {
       "/bin/bash", {STUDY_SCRIPT, work, JETPATH_EXE, SCATGRD_EXE, SOWGEN_EXE}, dir.path);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
 
+  // Every file the study leaves is the one the golden runs of each program pin.
+  const std::string golden = std::string(PROJECT_SOURCE_DIR) + "/tests/golden/";
   for (const char* deck : {"warm_round", "brine_slot"}) {
     for (const char* file : {"jetpath.bou", "jetpath.vel", "jetpath.dif", "jetpath.grq"}) {
-      const std::string path = work + "/" + deck + "/" + file;
-      EXPECT_FALSE(read_file(path).empty()) << path;
+      EXPECT_TRUE(read_file(work + "/" + deck + "/" + file) ==
+                  read_file(golden + deck + "/" + file))
+          << deck << "/" << file;
     }
   }
+  for (const char* file : {"scatgrd.dat", "scatgrd.tb3"}) {
+    EXPECT_TRUE(read_file(work + "/survey/" + file) == read_file(golden + "survey_scatgrd/" + file))
+        << file;
+  }
+  for (const char* file : {"SOWGEN.LOG", "PLUME.grq"}) {
+    EXPECT_TRUE(read_file(work + "/survey/" + file) == read_file(golden + "survey_sowgen/" + file))
+        << file;
+  }
+  EXPECT_EQ(blackbox::sha256_hex(read_file(work + "/survey/PLUME.sed")) + "  PLUME.sed\n",
+            read_file(golden + "survey_sowgen/PLUME.sed.sha256"));
+
   // The warm discharge rises to the surface, the brine sinks to the bottom.
   EXPECT_NE(r.out.find("centerline of plume has reached the surface"), std::string::npos);
   EXPECT_NE(r.out.find("centerline of plume has reached the bottom"), std::string::npos);

@@ -1,6 +1,7 @@
 // The harness itself: the ways a broken run must fail its test instead of
 // passing or stalling it.
 #include "blackbox.h"
+#include "sha256.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -62,6 +63,18 @@ TEST(Harness, ReadingAMissingFileThrows) {
   EXPECT_THROW(blackbox::read_file(dir.file("never-written")), std::runtime_error);
   blackbox::write_file(dir.file("empty"), "");
   EXPECT_EQ(blackbox::read_file(dir.file("empty")), "");
+}
+
+TEST(Sha256, MatchesTheStandardsVectors) {
+  // FIPS 180-2 examples, and one message that needs a second padding block.
+  EXPECT_EQ(blackbox::sha256_hex(""),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(blackbox::sha256_hex("abc"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(blackbox::sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  EXPECT_EQ(blackbox::sha256_hex(std::string(1000, 'a')),
+            "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
 }
 
 }  // namespace
