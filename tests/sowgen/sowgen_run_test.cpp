@@ -35,7 +35,8 @@ Transcript one_cell_transcript(const std::string& prefix, const std::string& see
   t.both(format("%ld actual seeds\n", N));
   t.both("total seed mass = 0.000566321 kg\n");
   t.both("GRQ command file: " + prefix + ".grq\n");
-  t.both(format("seed mass: %G\xF3M\xF3%G\n", 20000.0 / N, 20000.0 / N));
+  const double seed_mass = 20000.0 / static_cast<double>(N);
+  t.both(format("seed mass: %G\xF3M\xF3%G\n", seed_mass, seed_mass));
   return t;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,11 @@ using blackbox::split_lines;
 double logged_value(const std::string& log, const std::string& label) {
   for (const std::string& line : split_lines(log)) {
     if (line.rfind(label, 0) != 0) continue;
-    double value = NAN;
+    double value = std::numeric_limits<double>::quiet_NaN();
     std::sscanf(line.c_str() + label.size(), "%lf", &value);
     return value;
   }
-  return NAN;
+  return std::numeric_limits<double>::quiet_NaN();
 }
 
 TEST(ExampleStudy, RunsFromTheDecksToTheSeeds) {
