@@ -71,7 +71,8 @@ JetRun run_deck(const std::string& deck) {
   return r;
 }
 
-// The rows of the path table: the lines after the units line that start with a number.
+// The rows of the path table: the lines after the units line that start with a number
+// (a not-a-number prints as "nan" or "-nan", the sign depending on the compiler).
 std::vector<std::string> table_rows(const JetRun& r) {
   std::vector<std::string> rows;
   auto it = std::find(r.out.begin(), r.out.end(), std::string(kUnits));
@@ -79,7 +80,8 @@ std::vector<std::string> table_rows(const JetRun& r) {
   for (++it; it != r.out.end(); ++it) {
     if (it->find_first_not_of(' ') == std::string::npos) break;
     const char c = (*it)[it->find_first_not_of(' ')];
-    if (c == '-' || (c >= '0' && c <= '9')) rows.push_back(*it);
+    const bool nan_row = it->compare(it->find_first_not_of(' '), 3, "nan") == 0;
+    if (c == '-' || (c >= '0' && c <= '9') || nan_row) rows.push_back(*it);
     else if (it->rfind("nominal edge", 0) != 0) break;
   }
   return rows;
