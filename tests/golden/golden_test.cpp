@@ -146,8 +146,9 @@ TEST_P(Golden, ConsoleStatusAndFilesAreUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, Golden, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<GoldenCase>& info) {
-                           return info.param.name;
+                         // Not "info": the macro's own function has a parameter of that name.
+                         [](const testing::TestParamInfo<GoldenCase>& run) {
+                           return run.param.name;
                          });
 
 }  // namespace
