@@ -54,6 +54,17 @@ if(BUILD_TESTING)
            COMMAND bash ${PROJECT_SOURCE_DIR}/tools/check-install ${PROJECT_BINARY_DIR} ${PLUME_PROGRAMS})
   set_tests_properties(install.prefix PROPERTIES TIMEOUT 120)
 
+  # The programs build without GoogleTest, and the tests do not go without it:
+  # a configuration and build of its own, so only where it is asked for (the
+  # CI gate).
+  option(PLUME_TEST_STANDALONE_BUILD "Test that the programs build without GoogleTest" OFF)
+  if(PLUME_TEST_STANDALONE_BUILD)
+    add_test(NAME build.without_gtest
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tools/check-standalone
+                     ${PROJECT_SOURCE_DIR} ${CMAKE_CXX_COMPILER})
+    set_tests_properties(build.without_gtest PROPERTIES TIMEOUT 600)
+  endif()
+
   # The example study run with this build's programs and with a reference
   # build's (another compiler's), every file and the console compared byte for
   # byte. Skipped unless PLUME_REFERENCE_BUILD names that build's folder.
