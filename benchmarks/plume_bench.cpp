@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "ambient.h"
-#include "gridding.h"
-#include "plume.h"
-#include "rk.h"
-#include "run_state.h"
-#include "seed_writer.h"
-#include "unit_random.h"
+#include "jetpath/ambient.h"
+#include "scatgrd/gridding.h"
+#include "jetpath/plume.h"
+#include "jetpath/rk.h"
+#include "jetpath/run_state.h"
+#include "sowgen/seed_writer.h"
+#include "sowgen/unit_random.h"
 
 namespace {
 

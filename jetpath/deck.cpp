@@ -1,10 +1,10 @@
-#include "deck.h"
+#include "jetpath/deck.h"
 
 #include <algorithm>
 
-#include "ambient.h"
-#include "run_state.h"
-#include "stop.h"
+#include "jetpath/ambient.h"
+#include "jetpath/run_state.h"
+#include "jetpath/stop.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "driver.h"
+#include "jetpath/driver.h"
 
 #include <cstdio>
 
-#include "deck.h"
-#include "march.h"
-#include "plot_files.h"
-#include "plume.h"
-#include "stop.h"
+#include "jetpath/deck.h"
+#include "jetpath/march.h"
+#include "jetpath/plot_files.h"
+#include "jetpath/plume.h"
+#include "jetpath/stop.h"
 
 namespace {
 

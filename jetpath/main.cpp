@@ -1,3 +1,3 @@
-#include "driver.h"
+#include "jetpath/driver.h"
 
 int main(int argc, char** argv) { return run_jetpath(argc, argv); }

@@ -1,12 +1,12 @@
-#include "march.h"
+#include "jetpath/march.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ambient.h"
-#include "plot_files.h"
-#include "rk.h"
-#include "run_state.h"
+#include "jetpath/ambient.h"
+#include "jetpath/plot_files.h"
+#include "jetpath/rk.h"
+#include "jetpath/run_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "plume.h"
+#include "jetpath/plume.h"
 
 constexpr int kMaxSteps = 1000;
 

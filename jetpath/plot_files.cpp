@@ -1,10 +1,10 @@
-#include "plot_files.h"
+#include "jetpath/plot_files.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "ambient.h"
-#include "run_state.h"
+#include "jetpath/ambient.h"
+#include "jetpath/run_state.h"
 
 namespace {
 

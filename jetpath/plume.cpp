@@ -1,10 +1,10 @@
-#include "plume.h"
+#include "jetpath/plume.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "ambient.h"
-#include "run_state.h"
+#include "jetpath/ambient.h"
+#include "jetpath/run_state.h"
 
 namespace {
 

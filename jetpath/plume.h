@@ -2,7 +2,7 @@
 // function handed to the integrator, and the initial state.
 #pragma once
 
-#include "plume_state.h"
+#include "jetpath/plume_state.h"
 
 // Profile factor k: momentum flux over mass flux times velocity.
 constexpr double kRoundProfileFactor = 1.33;

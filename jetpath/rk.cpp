@@ -1,4 +1,4 @@
-#include "rk.h"
+#include "jetpath/rk.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,3 @@
-#include "run_state.h"
+#include "jetpath/run_state.h"
 
 RunSettings run;

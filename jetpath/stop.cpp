@@ -1,4 +1,4 @@
-#include "stop.h"
+#include "jetpath/stop.h"
 
 #include <cstdarg>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "error_exit.h"
+#include "scatgrd/error_exit.h"
 
 #include <cstdarg>
 #include <cstdlib>

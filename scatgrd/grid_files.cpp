@@ -1,6 +1,6 @@
-#include "grid_files.h"
+#include "scatgrd/grid_files.h"
 
-#include "error_exit.h"
+#include "scatgrd/error_exit.h"
 
 namespace {
 constexpr int kTecplotCreateError = 300;

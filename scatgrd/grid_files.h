@@ -1,7 +1,7 @@
 // Writers of the finished grid: the Tecplot file and the GRQ grid tables.
 #pragma once
 
-#include "gridding.h"
+#include "scatgrd/gridding.h"
 
 // "scatgrd.dat": header, zone line and one line per node, i fastest.
 void write_tecplot_file(const char* path, const Grid& grid, int dimension);

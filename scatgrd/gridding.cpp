@@ -1,12 +1,12 @@
-#include "gridding.h"
+#include "scatgrd/gridding.h"
 
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
-#include "error_exit.h"
-#include "round_nearest.h"
+#include "scatgrd/error_exit.h"
+#include "common/round_nearest.h"
 
 namespace {
 constexpr int kGridAllocError = 158;

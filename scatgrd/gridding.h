@@ -1,7 +1,7 @@
 // Octant inverse-distance gridding of the sample set.
 #pragma once
 
-#include "samples.h"
+#include "scatgrd/samples.h"
 
 // The regular grid of one run. values, X, Y and Z are cut, in that order,
 // from one zero-filled block of Nx*Ny*Nz + Nx + Ny + Nz doubles. Node (i, j, k)

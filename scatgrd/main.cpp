@@ -1,3 +1,3 @@
-#include "scatgrd_run.h"
+#include "scatgrd/scatgrd_run.h"
 
 int main(int argc, char** argv) { return run_scatgrd(argc, argv); }

@@ -1,9 +1,9 @@
-#include "samples.h"
+#include "scatgrd/samples.h"
 
 #include <cfloat>
 #include <cstdlib>
 
-#include "error_exit.h"
+#include "scatgrd/error_exit.h"
 
 namespace {
 constexpr int kOpenError = 54;

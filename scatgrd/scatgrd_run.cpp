@@ -1,10 +1,10 @@
-#include "scatgrd_run.h"
+#include "scatgrd/scatgrd_run.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
-#include "grid_files.h"
+#include "scatgrd/grid_files.h"
 
 SampleSet g_samples;
 Grid g_grid;

@@ -1,8 +1,8 @@
 // The interpolator's run: command line, reading, gridding, writing.
 #pragma once
 
-#include "gridding.h"
-#include "samples.h"
+#include "scatgrd/gridding.h"
+#include "scatgrd/samples.h"
 
 // The run's settings from the command line.
 struct RunSettings {

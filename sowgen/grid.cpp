@@ -1,11 +1,11 @@
-#include "grid.h"
+#include "sowgen/grid.h"
 
 #include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 
-#include "report.h"
+#include "sowgen/report.h"
 
 constexpr long kMinNodes = 2;
 constexpr signed char kFirstPrintable = 32;

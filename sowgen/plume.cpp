@@ -1,12 +1,12 @@
-#include "plume.h"
+#include "sowgen/plume.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "report.h"
-#include "round_nearest.h"
-#include "seed_writer.h"
-#include "unit_random.h"
+#include "sowgen/report.h"
+#include "common/round_nearest.h"
+#include "sowgen/seed_writer.h"
+#include "sowgen/unit_random.h"
 
 constexpr double kSquareFeetPerAcre = 43560.0;  // also ft³ per acre-foot
 constexpr double kFeetPerMetre = 3.2808399;

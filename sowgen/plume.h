@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "grid.h"
-#include "polygon.h"
+#include "sowgen/grid.h"
+#include "sowgen/polygon.h"
 
 // Sums of the mass pass over the qualifying cells.
 struct PlumeTotals {

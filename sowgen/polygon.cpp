@@ -1,9 +1,9 @@
-#include "polygon.h"
+#include "sowgen/polygon.h"
 
 #include <climits>
 #include <cstdlib>
 
-#include "report.h"
+#include "sowgen/report.h"
 
 constexpr long kMinVertices = 3;
 

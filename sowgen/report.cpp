@@ -1,4 +1,4 @@
-#include "report.h"
+#include "sowgen/report.h"
 
 #include <cstdarg>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "seed_writer.h"
+#include "sowgen/seed_writer.h"
 
 void write_seed_header(FILE* file) {
   fprintf(file, "* Note: mass is in " "\xE6" "g-ft^3/liter, when\n");

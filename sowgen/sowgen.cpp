@@ -1,14 +1,14 @@
-#include "sowgen.h"
+#include "sowgen/sowgen.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "grid.h"
-#include "plume.h"
-#include "polygon.h"
-#include "report.h"
-#include "seed_writer.h"
+#include "sowgen/grid.h"
+#include "sowgen/plume.h"
+#include "sowgen/polygon.h"
+#include "sowgen/report.h"
+#include "sowgen/seed_writer.h"
 
 constexpr const char* kVersion = "1.13";
 constexpr const char* kBanner = "SOWGEN/V%s: create seed file from a .TB3 file\n";

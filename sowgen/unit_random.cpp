@@ -1,4 +1,4 @@
-#include "unit_random.h"
+#include "sowgen/unit_random.h"
 
 constexpr uint32_t kMultiplier = 214013;
 constexpr uint32_t kIncrement = 2531011;

@@ -1,4 +1,4 @@
-#include "round_nearest.h"
+#include "common/round_nearest.h"
 
 #include <gtest/gtest.h>
 

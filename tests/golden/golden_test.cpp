@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "blackbox.h"
-#include "sha256.h"
+#include "tests/support/blackbox.h"
+#include "tests/support/sha256.h"
 
 namespace {
 

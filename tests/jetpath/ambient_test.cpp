@@ -1,4 +1,4 @@
-#include "ambient.h"
+#include "jetpath/ambient.h"
 
 #include <gtest/gtest.h>
 

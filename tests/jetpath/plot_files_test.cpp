@@ -1,12 +1,12 @@
-#include "plot_files.h"
+#include "jetpath/plot_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "ambient.h"
-#include "run_state.h"
+#include "jetpath/ambient.h"
+#include "jetpath/run_state.h"
 
 namespace {
 

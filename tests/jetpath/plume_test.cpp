@@ -1,11 +1,11 @@
-#include "plume.h"
+#include "jetpath/plume.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "ambient.h"
-#include "run_state.h"
+#include "jetpath/ambient.h"
+#include "jetpath/run_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "rk.h"
+#include "jetpath/rk.h"
 
 #include <gtest/gtest.h>
 

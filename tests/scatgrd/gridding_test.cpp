@@ -1,4 +1,4 @@
-#include "gridding.h"
+#include "scatgrd/gridding.h"
 
 #include <gtest/gtest.h>
 

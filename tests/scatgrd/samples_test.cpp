@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "samples.h"
-#include "scatgrd_run.h"
+#include "scatgrd/samples.h"
+#include "scatgrd/scatgrd_run.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "blackbox.h"
+#include "tests/support/blackbox.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The random draws, the cell sums and the share of seeds among the cells.
-#include "plume.h"
+#include "sowgen/plume.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "unit_random.h"
+#include "sowgen/unit_random.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The outline's inside test, signed area and vertex-line rule.
-#include "polygon.h"
+#include "sowgen/polygon.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "blackbox.h"
+#include "tests/support/blackbox.h"
 
 namespace sowgen_test {
 

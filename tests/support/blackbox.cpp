@@ -1,4 +1,4 @@
-#include "blackbox.h"
+#include "tests/support/blackbox.h"
 
 #include <fcntl.h>
 #include <signal.h>

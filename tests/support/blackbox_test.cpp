@@ -1,7 +1,7 @@
 // The harness itself: the ways a broken run must fail its test instead of
 // passing or stalling it.
-#include "blackbox.h"
-#include "sha256.h"
+#include "tests/support/blackbox.h"
+#include "tests/support/sha256.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
