@@ -1,3 +1,3 @@
-#include "jetpath/driver.h"
+#include "jetpath/jetpath_run.h"
 
 int main(int argc, char** argv) { return run_jetpath(argc, argv); }

@@ -1,5 +1,5 @@
 // The random draws, the cell sums and the share of seeds among the cells.
-#include "sowgen/plume.h"
+#include "sowgen/seeding.h"
 
 #include <gtest/gtest.h>
 

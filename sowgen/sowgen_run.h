@@ -9,4 +9,4 @@ struct RunSettings {
 };
 
 // Runs `sowgen prefix seeds threshold`; returns the exit status.
-int sowgen_main(int argc, char** argv);
+int run_sowgen(int argc, char** argv);

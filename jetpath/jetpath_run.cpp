@@ -1,4 +1,4 @@
-#include "jetpath/driver.h"
+#include "jetpath/jetpath_run.h"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
-#include "sowgen/sowgen.h"
+#include "sowgen/sowgen_run.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "sowgen/grid.h"
-#include "sowgen/plume.h"
+#include "sowgen/seeding.h"
 #include "sowgen/polygon.h"
 #include "sowgen/report.h"
 #include "sowgen/seed_writer.h"
@@ -79,7 +79,7 @@ static FILE* open_named(const char* extension, const char* report_format, const 
   return file;
 }
 
-int sowgen_main(int argc, char** argv) {
+int run_sowgen(int argc, char** argv) {
   console(kBanner, kVersion);
   if (argc != kArguments + 1) {
     console("%s", kUsage);

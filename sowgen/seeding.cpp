@@ -1,4 +1,4 @@
-#include "sowgen/plume.h"
+#include "sowgen/seeding.h"
 
 #include <cfloat>
 #include <cmath>
