@@ -9,14 +9,20 @@
 #include <vector>
 
 #include "jetpath/ambient.h"
-#include "scatgrd/gridding.h"
 #include "jetpath/plume.h"
 #include "jetpath/rk.h"
 #include "jetpath/run_state.h"
+#include "scatgrd/gridding.h"
 #include "sowgen/seed_writer.h"
 #include "sowgen/unit_random.h"
 
 namespace {
+
+using namespace jetpath;
+using scatgrd::SampleSet;
+using scatgrd::octant_node_value;
+using sowgen::unit_random;
+using sowgen::write_seed_line;
 
 // A round jet as dense as a still, uniform river: the march runs all 1000 steps.
 void neutral_jet() {

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+namespace common {
+
 int round_nearest(double x) {
   // The limits are compared as doubles: INT_MAX + 1.0 and INT_MIN - 1.0 are exact.
   constexpr double kAboveIntMax = static_cast<double>(INT_MAX) + 1.0;
@@ -16,3 +18,5 @@ int round_nearest(double x) {
   }
   return 0;
 }
+
+}  // namespace common

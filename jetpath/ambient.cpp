@@ -1,5 +1,7 @@
 #include "jetpath/ambient.h"
 
+namespace jetpath {
+
 AmbientProfile ambient;
 
 double density(double T, double S) {
@@ -46,3 +48,5 @@ double profile_average(const double* yr, const double* q, int n, double depth) {
   for (int k = n - 2; k >= 0; --k) I = I + 0.5 * (yr[k] - yr[k + 1]) * (q[k] + q[k + 1]);
   return I / depth;
 }
+
+}  // namespace jetpath

@@ -1,6 +1,8 @@
 // Water density and the river's ambient profile.
 #pragma once
 
+namespace jetpath {
+
 constexpr int kMaxAmbientRows = 50;
 
 // The river's table of temperature, current and salinity by elevation.
@@ -41,3 +43,5 @@ double ambient_s(double Y);
 //     + sum 1/2 (yr[k] - yr[k+1]) (q[k] + q[k+1]), lowest interval first
 //   average = I / depth
 double profile_average(const double* yr, const double* q, int n, double depth);
+
+}  // namespace jetpath

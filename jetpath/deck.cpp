@@ -6,6 +6,8 @@
 #include "jetpath/run_state.h"
 #include "jetpath/stop.h"
 
+namespace jetpath {
+
 namespace {
 
 char line[kDeckLineSize];
@@ -120,3 +122,5 @@ void validate_discharge() {
   if (run.Qdis <= 0) stop_run(kDischarge, "ERROR: diffuser discharge<=0\n");
   if (run.area <= 0) stop_run(kRiverArea, "ERROR: river cross-sectional area<=0\n");
 }
+
+}  // namespace jetpath

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace jetpath {
+
 // The deck is read one line at a time into a buffer of this size, so one read
 // takes at most 1023 characters; the rest of a longer line is the next line.
 constexpr int kDeckLineSize = 1024;
@@ -21,3 +23,5 @@ void print_report();
 
 // Computes the port area and stops the run on invalid discharge geometry.
 void validate_discharge();
+
+}  // namespace jetpath

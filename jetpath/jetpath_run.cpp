@@ -8,6 +8,8 @@
 #include "jetpath/plume.h"
 #include "jetpath/stop.h"
 
+namespace jetpath {
+
 namespace {
 
 const char* const kBanner = "JETPATH: two-dimensional plume model\n";
@@ -67,3 +69,5 @@ int run_jetpath(int argc, char** argv) {
   open_files.deck = nullptr;
   return 0;
 }
+
+}  // namespace jetpath

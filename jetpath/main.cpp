@@ -1,3 +1,3 @@
 #include "jetpath/jetpath_run.h"
 
-int main(int argc, char** argv) { return run_jetpath(argc, argv); }
+int main(int argc, char** argv) { return jetpath::run_jetpath(argc, argv); }

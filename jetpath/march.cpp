@@ -8,6 +8,8 @@
 #include "jetpath/rk.h"
 #include "jetpath/run_state.h"
 
+namespace jetpath {
+
 namespace {
 
 constexpr double kMinSlope = 1e-6;  // a flatter path is not shortened onto a boundary
@@ -162,3 +164,5 @@ void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel) {
   std::printf("final mean plume salinity........... %7.4lf [by mass]\n", last.Splm);
   std::printf("final dilution...................... %7.3lf [by mass]\n", last.dil);
 }
+
+}  // namespace jetpath

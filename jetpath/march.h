@@ -5,6 +5,8 @@
 
 #include "jetpath/plume.h"
 
+namespace jetpath {
+
 constexpr int kMaxSteps = 1000;
 
 // Marches the plume from its initial state until it stalls, its centre line
@@ -12,3 +14,5 @@ constexpr int kMaxSteps = 1000;
 // initial lines, the path table, the contact and stop messages and the
 // summary; writes boundary rows to `bou` and cross-sections to `vel`.
 void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel);
+
+}  // namespace jetpath

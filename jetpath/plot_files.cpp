@@ -6,6 +6,8 @@
 #include "jetpath/ambient.h"
 #include "jetpath/run_state.h"
 
+namespace jetpath {
+
 namespace {
 
 constexpr double kRoundArrowScale = 6;
@@ -73,3 +75,5 @@ void write_diffuser_file(std::FILE* file) {
 void write_command_file(std::FILE* file) {
   for (const char* line : kCommandLines) std::fputs(line, file);
 }
+
+}  // namespace jetpath

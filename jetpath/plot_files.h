@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace jetpath {
+
 constexpr int kAmbientVelocityRows = 10;
 constexpr int kCrossSectionRows = 9;
 constexpr int kDiffuserRows = 37;
@@ -31,3 +33,5 @@ void write_diffuser_file(std::FILE* file);
 
 // The fixed 34 lines of the GRQ command file.
 void write_command_file(std::FILE* file);
+
+}  // namespace jetpath

@@ -6,6 +6,8 @@
 #include "jetpath/ambient.h"
 #include "jetpath/run_state.h"
 
+namespace jetpath {
+
 namespace {
 
 double profile_factor() { return run.round_jet ? kRoundProfileFactor : kSlotProfileFactor; }
@@ -125,3 +127,5 @@ void print_initial_lines(const InitialState& init) {
   std::printf("Froude Number (initial)............. %7.1lf\n", init.Fr0);
   std::printf("entrainment coefficient (initial)... %7.3lf\n", init.alpha0);
 }
+
+}  // namespace jetpath

@@ -4,6 +4,8 @@
 
 #include "jetpath/plume_state.h"
 
+namespace jetpath {
+
 // Profile factor k: momentum flux over mass flux times velocity.
 constexpr double kRoundProfileFactor = 1.33;
 constexpr double kSlotProfileFactor = 1.43;
@@ -48,3 +50,5 @@ InitialState initial_state();
 
 // Prints the initial Froude number and entrainment coefficient lines.
 void print_initial_lines(const InitialState& init);
+
+}  // namespace jetpath

@@ -2,6 +2,8 @@
 // integrator's component order, and what they imply about the plume.
 #pragma once
 
+namespace jetpath {
+
 constexpr int kStateSize = 7;
 
 struct PlumeState {
@@ -39,3 +41,5 @@ struct PlumeDerived {
   double Rplm = 0;  // plume density, lb/ft3
   double size = 0;  // diameter D (round) or width B (slot), ft
 };
+
+}  // namespace jetpath

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace jetpath {
+
 const double RK4_TABLEAU[(kRk4Stages + 1) * (kRk4Stages + 1)] = {
     0,   0,       0,       0,       0,        //
     0.5, 0.5,     0,       0,       0,        //
@@ -56,3 +58,5 @@ void rk_step(const double* tableau, int stages, DerivativeFn f, double& s, doubl
   }
   s = s + h;
 }
+
+}  // namespace jetpath

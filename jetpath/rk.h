@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace jetpath {
+
 // Right-hand side: fills dyds[0..n-1] with the derivatives at (s, y).
 using DerivativeFn = void (*)(double s, const double* y, double* dyds);
 
@@ -25,3 +27,5 @@ extern std::size_t rk_scratch_capacity;  // in doubles
 // The sums run over m in increasing order. f is called exactly `stages` times.
 void rk_step(const double* tableau, int stages, DerivativeFn f, double& s, double h, double* y,
              int n);
+
+}  // namespace jetpath

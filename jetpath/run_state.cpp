@@ -1,3 +1,7 @@
 #include "jetpath/run_state.h"
 
+namespace jetpath {
+
 RunSettings run;
+
+}  // namespace jetpath

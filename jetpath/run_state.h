@@ -1,6 +1,8 @@
 // The run's deck values and flags, set once while the deck is read.
 #pragma once
 
+namespace jetpath {
+
 struct RunSettings {
   double depth = 0;       // surface elevation above the bottom, ft
   double area = 0;        // river cross-sectional area, sq ft
@@ -25,3 +27,5 @@ extern RunSettings run;
 constexpr double kGravity = 32.174;               // ft/s2
 constexpr double kPi = 3.141592653589793;
 constexpr double kDegreesPerRadian = 57.29578;   // the model's constant, not 180/pi
+
+}  // namespace jetpath

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdlib>
 
+namespace jetpath {
+
 OpenFiles open_files;
 
 namespace {
@@ -33,3 +35,5 @@ void close_output(std::FILE*& file, const char* name) {
   file = nullptr;
   if (!flushed || !closed) stop_run(kCannotWriteOutput, "can't write output file %s\n", name);
 }
+
+}  // namespace jetpath

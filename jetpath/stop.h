@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace jetpath {
+
 // Exit statuses. A shell sees only their low eight bits (345 is seen as 89).
 enum StopStatus : int {
   kNoInputFile = 345,
@@ -55,3 +57,5 @@ extern OpenFiles open_files;
 // Closes an output file and checks that everything written reached it; a
 // failure stops the run with kCannotWriteOutput naming the file.
 void close_output(std::FILE*& file, const char* name);
+
+}  // namespace jetpath

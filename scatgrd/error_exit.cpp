@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdlib>
 
+namespace scatgrd {
+
 FILE* g_point_file = nullptr;
 FILE* g_output_file = nullptr;
 
@@ -26,3 +28,5 @@ void error_exit(int code, const char* format, ...) {
   close_if_open(g_output_file);
   exit(kErrorStatus);
 }
+
+}  // namespace scatgrd

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace scatgrd {
+
 // Files the run holds open at the moment; error_exit closes whatever is set.
 extern FILE* g_point_file;   // the sample file, during its two passes
 extern FILE* g_output_file;  // the grid file being written
@@ -11,3 +13,5 @@ extern FILE* g_output_file;  // the grid file being written
 // error, closes every open file and ends the process with status 1.
 [[noreturn]] void error_exit(int code, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+}  // namespace scatgrd

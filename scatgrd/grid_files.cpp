@@ -2,6 +2,8 @@
 
 #include "scatgrd/error_exit.h"
 
+namespace scatgrd {
+
 namespace {
 constexpr int kTecplotCreateError = 300;
 constexpr int kTecplotWriteError = 301;
@@ -80,3 +82,5 @@ void write_tb3_file(const char* path, const Grid& g) {
   write_values(f, "Nx*Ny*Nz", g.values, g.Nx * g.Ny * g.Nz);
   close_output_file(kTb3WriteError);
 }
+
+}  // namespace scatgrd

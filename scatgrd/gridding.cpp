@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "scatgrd/error_exit.h"
 #include "common/round_nearest.h"
+#include "scatgrd/error_exit.h"
+
+namespace scatgrd {
 
 namespace {
 constexpr int kGridAllocError = 158;
@@ -75,7 +77,7 @@ Grid allocate_grid(const GridSize& size) {
 void print_progress(int n, const Grid& g, int dimension) {
   double share = n * 100.0 / g.Nx / g.Ny;  // one division after the other
   if (dimension == 3) share = share / g.Nz;
-  fprintf(stderr, "\r%i%%", round_nearest(share));
+  fprintf(stderr, "\r%i%%", common::round_nearest(share));
 }
 }  // namespace
 
@@ -120,8 +122,8 @@ GridSize choose_grid_size(const SampleSet& s, int Nx, int Ny, int Nz) {
   const double dy = s.Ymax - s.Ymin;
   const double D = sqrt(dx * dx + dy * dy);
   if (D > 0) {
-    const int nx = round_nearest(kDefaultNodes * dx / D);
-    const int ny = round_nearest(kDefaultNodes * dy / D);
+    const int nx = common::round_nearest(kDefaultNodes * dx / D);
+    const int ny = common::round_nearest(kDefaultNodes * dy / D);
     if (nx > g.Nx) g.Nx = nx;
     if (ny > g.Ny) g.Ny = ny;
   }
@@ -174,3 +176,5 @@ Grid interpolate_grid(const SampleSet& s, int Nx, int Ny, int Nz) {
   fprintf(stderr, "\rdone\n");
   return g;
 }
+
+}  // namespace scatgrd

@@ -3,6 +3,8 @@
 
 #include "scatgrd/samples.h"
 
+namespace scatgrd {
+
 // The regular grid of one run. values, X, Y and Z are cut, in that order,
 // from one zero-filled block of Nx*Ny*Nz + Nx + Ny + Nz doubles. Node (i, j, k)
 // is values[i + Nx * (j + Ny * k)]; for 2D data Nz is 1 and Z[0] stays 0.
@@ -44,3 +46,5 @@ bool grid_fits(const GridSize& size);
 // Chooses or takes the grid size, widens the extent by 5 %, and fills every
 // node; prints its progress to standard error.
 Grid interpolate_grid(const SampleSet& samples, int Nx, int Ny, int Nz);
+
+}  // namespace scatgrd

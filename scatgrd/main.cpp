@@ -1,3 +1,3 @@
 #include "scatgrd/scatgrd_run.h"
 
-int main(int argc, char** argv) { return run_scatgrd(argc, argv); }
+int main(int argc, char** argv) { return scatgrd::run_scatgrd(argc, argv); }

@@ -5,6 +5,8 @@
 
 #include "scatgrd/error_exit.h"
 
+namespace scatgrd {
+
 namespace {
 constexpr int kOpenError = 54;
 constexpr int kMixedError = 79;
@@ -128,3 +130,5 @@ SampleSet read_samples(const char* path) {
   print_ranges(s);
   return s;
 }
+
+}  // namespace scatgrd

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace scatgrd {
+
 // Sample columns of one run. C, X, Y and Z are cut, in that order, from one
 // zero-filled block of (dimension + 1) x count doubles; Z is null for 2D data.
 struct SampleSet {
@@ -42,3 +44,5 @@ int store_samples(FILE* f, SampleSet& samples, int capacity);
 // Reads the point file in two passes and returns the filled sample set;
 // stops the program through error_exit on failure.
 SampleSet read_samples(const char* path);
+
+}  // namespace scatgrd

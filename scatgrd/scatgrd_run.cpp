@@ -6,6 +6,8 @@
 
 #include "scatgrd/grid_files.h"
 
+namespace scatgrd {
+
 SampleSet g_samples;
 Grid g_grid;
 
@@ -59,3 +61,5 @@ int run_scatgrd(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace scatgrd

@@ -4,6 +4,8 @@
 #include "scatgrd/gridding.h"
 #include "scatgrd/samples.h"
 
+namespace scatgrd {
+
 // The run's settings from the command line.
 struct RunSettings {
   const char* data_path = nullptr;
@@ -21,3 +23,5 @@ int read_size(const char* arg);
 
 // The whole run; returns the process exit status.
 int run_scatgrd(int argc, char** argv);
+
+}  // namespace scatgrd

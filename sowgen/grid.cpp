@@ -7,6 +7,10 @@
 
 #include "sowgen/report.h"
 
+namespace sowgen {
+
+namespace {
+
 constexpr long kMinNodes = 2;
 constexpr signed char kFirstPrintable = 32;
 
@@ -28,12 +32,12 @@ constexpr AxisChecks kAxisY = {"Ny", "Y", "x%li", 246, 253, 257, 259, 265, 272};
 constexpr AxisChecks kAxisZ = {"Nz", "Z", "x%li", 277, 284, 288, 290, 296, 303};
 
 // Lines read so far, skipped lines included; error messages give it.
-static long line = 0;
+long line = 0;
 
 // Takes the next line that is not skipped into text_buffer. A line is
 // skipped when it starts with '*' or with a byte below 32 as a signed char
 // (blank lines, tabs, carriage returns and bytes 128 to 255).
-static bool next_data_line(FILE* file) {
+bool next_data_line(FILE* file) {
   while (fgets(text_buffer, kTextBufferSize, file) != nullptr) {
     ++line;
     const signed char first = static_cast<signed char>(text_buffer[0]);
@@ -43,7 +47,7 @@ static bool next_data_line(FILE* file) {
 }
 
 // A count line: its leading integer, the label after it ignored.
-static long read_count(FILE* file, int eof_code, int scan_code, const char* name) {
+long read_count(FILE* file, int eof_code, int scan_code, const char* name) {
   if (!next_data_line(file)) fatal_error(eof_code, "unexpected EOF at line %li", line);
   long count = 0;
   if (sscanf(text_buffer, "%li", &count) != 1) {
@@ -53,7 +57,7 @@ static long read_count(FILE* file, int eof_code, int scan_code, const char* name
 }
 
 // One number per line, the rest of the line ignored.
-static double read_value(FILE* file, int eof_code, int scan_code, const char* name) {
+double read_value(FILE* file, int eof_code, int scan_code, const char* name) {
   if (!next_data_line(file)) fatal_error(eof_code, "unexpected EOF at line %li", line);
   double value = 0.0;
   if (sscanf(text_buffer, "%lf", &value) != 1) {
@@ -64,13 +68,13 @@ static double read_value(FILE* file, int eof_code, int scan_code, const char* na
 
 // Zero-filled room for `count` values, or null. Counts beyond 32 bits are
 // refused here: the grid holds its sizes as 32-bit integers.
-static double* allocate_values(long count) {
+double* allocate_values(long count) {
   if (count > INT_MAX) return nullptr;
   return static_cast<double*>(calloc(static_cast<size_t>(count), sizeof(double)));
 }
 
 // Count line, allocation and node coordinates of one axis.
-static int read_axis(FILE* file, const AxisChecks& axis, double*& nodes) {
+int read_axis(FILE* file, const AxisChecks& axis, double*& nodes) {
   const long count = read_count(file, axis.eof_before_count, axis.count_scan, axis.count_name);
   report(axis.report_format, count);
   if (count < kMinNodes) fatal_error(axis.too_few, "%s<2", axis.count_name);
@@ -81,6 +85,8 @@ static int read_axis(FILE* file, const AxisChecks& axis, double*& nodes) {
   }
   return static_cast<int>(count);
 }
+
+}  // namespace
 
 ConcentrationGrid read_grid(FILE*& file) {
   ConcentrationGrid grid;
@@ -122,3 +128,5 @@ ConcentrationGrid read_grid(FILE*& file) {
   report("concentration: %lG" "\xF3" "log(C)" "\xF3" "%lG " "\xE6" "g/l\n", grid.Cmin, grid.Cmax);
   return grid;
 }
+
+}  // namespace sowgen

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace sowgen {
+
 // Node (i, j, k) holds C[i + Nx*(j + Ny*k)]: x fastest, then y, then z.
 struct ConcentrationGrid {
   int Nx = 0;
@@ -20,3 +22,5 @@ struct ConcentrationGrid {
 // Reads the TB3 table, reporting its size, progress and value range, and
 // closes the file. Stops with codes 215 to 341 at the first fault.
 ConcentrationGrid read_grid(FILE*& file);
+
+}  // namespace sowgen

@@ -1,3 +1,3 @@
 #include "sowgen/sowgen_run.h"
 
-int main(int argc, char** argv) { return run_sowgen(argc, argv); }
+int main(int argc, char** argv) { return sowgen::run_sowgen(argc, argv); }

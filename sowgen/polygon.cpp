@@ -5,15 +5,21 @@
 
 #include "sowgen/report.h"
 
+namespace sowgen {
+
+namespace {
+
 constexpr long kMinVertices = 3;
 
 // The next vertex line of the outline; other lines are passed over.
-static bool next_vertex(FILE* file, double& x, double& y) {
+bool next_vertex(FILE* file, double& x, double& y) {
   while (fgets(text_buffer, kTextBufferSize, file) != nullptr) {
     if (sscanf(text_buffer, "%lf %lf", &x, &y) == 2) return true;
   }
   return false;
 }
+
+}  // namespace
 
 Polygon read_polygon(FILE*& file) {
   double x = 0.0;
@@ -79,3 +85,5 @@ double polygon_area(const Polygon& polygon) {
   }
   return area;
 }
+
+}  // namespace sowgen

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace sowgen {
+
 // Closed implicitly: the last vertex joins the first.
 struct Polygon {
   int n = 0;            // number of vertices, at least 3
@@ -21,3 +23,5 @@ int point_in_polygon(const Polygon& polygon, double x, double y);
 // Sum over vertices V with previous vertex P of (V.x - P.x)*(P.y + V.y)*0.5:
 // negative for counter-clockwise order, positive for clockwise.
 double polygon_area(const Polygon& polygon);
+
+}  // namespace sowgen

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdlib>
 
+namespace sowgen {
+
 char text_buffer[kTextBufferSize];
 RunFiles files;
 
@@ -29,13 +31,17 @@ void close_file(FILE*& file) {
   file = nullptr;
 }
 
-static void close_all_files() {
+namespace {
+
+void close_all_files() {
   close_file(files.outline);
   close_file(files.grid);
   close_file(files.seeds);
   close_file(files.grq);
   close_file(files.log);
 }
+
+}  // namespace
 
 void fatal_error(int code, const char* format, ...) {
   fprintf(stderr, "\nFatal Error Code %li\n", static_cast<long>(code));
@@ -55,3 +61,5 @@ void close_output_file(FILE*& file, int code, const char* message) {
   file = nullptr;
   if (write_failed || close_failed) fatal_error(code, "%s", message);
 }
+
+}  // namespace sowgen

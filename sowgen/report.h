@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+namespace sowgen {
+
 // File names are formed in this buffer, and the readers take their lines
 // through it: a read takes at most 255 characters of a line.
 constexpr int kTextBufferSize = 256;
@@ -39,3 +41,5 @@ void close_file(FILE*& file);
 // Closes a file that was written; a failed write or close ends the run
 // through fatal_error with the given code and message.
 void close_output_file(FILE*& file, int code, const char* message);
+
+}  // namespace sowgen

@@ -3,10 +3,14 @@
 #include <cfloat>
 #include <cmath>
 
-#include "sowgen/report.h"
 #include "common/round_nearest.h"
+#include "sowgen/report.h"
 #include "sowgen/seed_writer.h"
 #include "sowgen/unit_random.h"
+
+namespace sowgen {
+
+namespace {
 
 constexpr double kSquareFeetPerAcre = 43560.0;  // also ft³ per acre-foot
 constexpr double kFeetPerMetre = 3.2808399;
@@ -16,13 +20,15 @@ constexpr double kMicrogramsPerKg = 1e9;
 constexpr double kStrongWarningRatio = 0.5;
 constexpr double kWarningRatio = 0.75;
 
+int node_index(const ConcentrationGrid& grid, int i, int j, int k) {
+  return i + grid.Nx * (j + grid.Ny * k);
+}
+
+}  // namespace
+
 CellSpan cell_span(const double* nodes, int i) {
   const double lo = 0.5 * (nodes[i - 1] + nodes[i]);
   return {lo, 0.5 * (nodes[i + 1] + nodes[i]) - lo};
-}
-
-static int node_index(const ConcentrationGrid& grid, int i, int j, int k) {
-  return i + grid.Nx * (j + grid.Ny * k);
 }
 
 void check_threshold(const ConcentrationGrid& grid, double t) {
@@ -78,7 +84,7 @@ SeedTotals seed_pass(const ConcentrationGrid& grid, const Polygon& outline, int 
         if (!(c >= t)) continue;
         const CellSpan sz = cell_span(grid.Z, k);
         const double m = pow(10.0, c) * sx.d * sy.d * sz.d;
-        int n = round_nearest(m * N / M);
+        int n = common::round_nearest(m * N / M);
         if (n < 1) n = 1;  // even the lightest cell is represented
         totals.actual += n;
         totals.T += m;
@@ -140,3 +146,5 @@ void report_seed_mass(const SeedTotals& seeds) {
   const char* warning = seed_mass_warning(seeds.s_min, seeds.s_max);
   if (warning != nullptr) report("%s", warning);
 }
+
+}  // namespace sowgen

@@ -7,6 +7,8 @@
 #include "sowgen/grid.h"
 #include "sowgen/polygon.h"
 
+namespace sowgen {
+
 // Sums of the mass pass over the qualifying cells.
 struct PlumeTotals {
   double V = 0.0;  // volume, ft³
@@ -59,3 +61,5 @@ const char* seed_mass_warning(double s_min, double s_max);
 
 // The seed mass range, then the warning if there is one.
 void report_seed_mass(const SeedTotals& seeds);
+
+}  // namespace sowgen

@@ -5,10 +5,14 @@
 #include <cstring>
 
 #include "sowgen/grid.h"
-#include "sowgen/seeding.h"
 #include "sowgen/polygon.h"
 #include "sowgen/report.h"
 #include "sowgen/seed_writer.h"
+#include "sowgen/seeding.h"
+
+namespace sowgen {
+
+namespace {
 
 constexpr const char* kVersion = "1.13";
 constexpr const char* kBanner = "SOWGEN/V%s: create seed file from a .TB3 file\n";
@@ -27,20 +31,20 @@ RunSettings settings;
 Polygon outline;
 ConcentrationGrid grid;
 
-static void create_log() {
+void create_log() {
   files.log = fopen("SOWGEN.LOG", "w");
   if (files.log == nullptr) fatal_error(152, "can't create log file");
   fprintf(files.log, kBanner, kVersion);
 }
 
 // a to z become A to Z; every other byte stays.
-static void upper_case(char* text) {
+void upper_case(char* text) {
   for (char* c = text; *c != '\0'; ++c) {
     if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
   }
 }
 
-static void check_prefix(const char* prefix) {
+void check_prefix(const char* prefix) {
   if (strchr(prefix, '.') != nullptr) fatal_error(158, "prefix must not contain an extension");
   if (strchr(prefix, ':') != nullptr) fatal_error(160, "prefix must not contain a drive");
   if (strchr(prefix, '\\') != nullptr) fatal_error(162, "prefix must not contain a path");
@@ -54,7 +58,7 @@ static void check_prefix(const char* prefix) {
 
 // "%li": optional sign, then decimal, 0x hexadecimal or 0 octal; trailing
 // characters ignored.
-static int scan_seed_count(const char* text) {
+int scan_seed_count(const char* text) {
   report("seeds = %s\n", text);
   long seeds = 0;
   if (sscanf(text, "%li", &seeds) != 1) fatal_error(170, "scan error on number of seeds");
@@ -63,14 +67,14 @@ static int scan_seed_count(const char* text) {
   return static_cast<int>(seeds);
 }
 
-static double scan_threshold(const char* text) {
+double scan_threshold(const char* text) {
   double threshold = 0.0;
   if (sscanf(text, "%lf", &threshold) != 1) fatal_error(353, "scan error on threshold");
   return threshold;
 }
 
 // Forms prefix + extension in the name buffer, reports it and opens it.
-static FILE* open_named(const char* extension, const char* report_format, const char* mode,
+FILE* open_named(const char* extension, const char* report_format, const char* mode,
                         int code, const char* message) {
   snprintf(text_buffer, kTextBufferSize, "%s%s", settings.prefix, extension);
   report(report_format, text_buffer);
@@ -78,6 +82,8 @@ static FILE* open_named(const char* extension, const char* report_format, const 
   if (file == nullptr) fatal_error(code, "%s", message);
   return file;
 }
+
+}  // namespace
 
 int run_sowgen(int argc, char** argv) {
   console(kBanner, kVersion);
@@ -119,3 +125,5 @@ int run_sowgen(int argc, char** argv) {
   close_output_file(files.log, 470, "can't write log file");
   return 0;
 }
+
+}  // namespace sowgen

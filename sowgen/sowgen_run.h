@@ -1,6 +1,8 @@
 // The seed generator's run: command line, log, files and the order of steps.
 #pragma once
 
+namespace sowgen {
+
 // The run's settings, fixed once the arguments are read.
 struct RunSettings {
   const char* prefix = nullptr;  // upper-cased; names every data file
@@ -10,3 +12,5 @@ struct RunSettings {
 
 // Runs `sowgen prefix seeds threshold`; returns the exit status.
 int run_sowgen(int argc, char** argv);
+
+}  // namespace sowgen

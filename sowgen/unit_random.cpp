@@ -1,9 +1,15 @@
 #include "sowgen/unit_random.h"
 
+namespace sowgen {
+
+namespace {
+
 constexpr uint32_t kMultiplier = 214013;
 constexpr uint32_t kIncrement = 2531011;
 constexpr uint32_t kDrawMask = 32767;
 constexpr double kDrawMax = 32767.0;
+
+}  // namespace
 
 uint32_t random_state = 1;
 
@@ -12,3 +18,5 @@ double unit_random() {
   const uint32_t r = (random_state >> 16) & kDrawMask;
   return r / kDrawMax;
 }
+
+}  // namespace sowgen

@@ -8,6 +8,8 @@
 
 namespace {
 
+using common::round_nearest;
+
 struct RoundCase {
   double x;
   int expected;

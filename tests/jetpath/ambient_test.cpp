@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace jetpath;
+
 TEST(Density, ReferenceValues) {
   struct Case {
     double T, S, expected;

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace jetpath;
+
 // Everything a writer put into a temporary file.
 template <typename Writer>
 std::string written(Writer write) {

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace jetpath;
+
 // A river of one row: uniform temperature, current and salinity.
 void uniform_river(double T, double U, double S) {
   ambient = AmbientProfile{};

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace jetpath;
+
 int calls = 0;
 
 void grow(double, const double* y, double* dyds) {  // dy/ds = y

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace scatgrd;
+
 struct Point {
   double x, y, z, c;
 };

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace scatgrd;
+
 FILE* file_with(const char* text) {
   FILE* f = tmpfile();
   fputs(text, f);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/blackbox.h"
 #include "tests/sowgen/sowgen_fixture.h"
+#include "tests/support/blackbox.h"
 
 using namespace sowgen_test;
 using blackbox::read_file;

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace sowgen;
+
 // A Polygon that points into vectors owned by the test.
 struct Outline {
   std::vector<double> X, Y;

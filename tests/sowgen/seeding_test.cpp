@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace sowgen;
+
 // A ConcentrationGrid over vectors owned by the test; every value starts at 0.
 struct TestGrid {
   std::vector<double> X, Y, Z, C;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "tests/support/blackbox.h"
 #include "tests/sowgen/sowgen_fixture.h"
+#include "tests/support/blackbox.h"
 
 using namespace sowgen_test;
 using blackbox::read_file;

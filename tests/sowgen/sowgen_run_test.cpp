@@ -7,8 +7,8 @@
 #include <cfloat>
 #include <string>
 
-#include "tests/support/blackbox.h"
 #include "tests/sowgen/sowgen_fixture.h"
+#include "tests/support/blackbox.h"
 
 using namespace sowgen_test;
 using blackbox::read_file;
