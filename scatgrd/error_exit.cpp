@@ -9,15 +9,13 @@ FILE* g_point_file = nullptr;
 FILE* g_output_file = nullptr;
 
 namespace {
-constexpr int kErrorStatus = 1;
-
 void close_if_open(FILE*& f) {
   if (f != nullptr) fclose(f);
   f = nullptr;
 }
 }  // namespace
 
-void error_exit(int code, const char* format, ...) {
+void error_exit(ErrorCode code, const char* format, ...) {
   fprintf(stderr, "\nerror %i: ", code);
   va_list args;
   va_start(args, format);
@@ -26,7 +24,7 @@ void error_exit(int code, const char* format, ...) {
   fprintf(stderr, "\n");
   close_if_open(g_point_file);
   close_if_open(g_output_file);
-  exit(kErrorStatus);
+  exit(kFailureStatus);
 }
 
 }  // namespace scatgrd

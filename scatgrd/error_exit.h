@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "scatgrd/error_codes.h"
+
 namespace scatgrd {
 
 // Files the run holds open at the moment; error_exit closes whatever is set.
@@ -10,8 +12,8 @@ extern FILE* g_point_file;   // the sample file, during its two passes
 extern FILE* g_output_file;  // the grid file being written
 
 // Writes "\nerror <code>: ", the formatted message and "\n" to standard
-// error, closes every open file and ends the process with status 1.
-[[noreturn]] void error_exit(int code, const char* format, ...)
+// error, closes every open file and ends the process with kFailureStatus.
+[[noreturn]] void error_exit(ErrorCode code, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
 }  // namespace scatgrd

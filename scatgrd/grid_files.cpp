@@ -5,14 +5,7 @@
 namespace scatgrd {
 
 namespace {
-constexpr int kTecplotCreateError = 300;
-constexpr int kTecplotWriteError = 301;
-constexpr int kTb2CreateError = 328;
-constexpr int kTb2WriteError = 329;
-constexpr int kTb3CreateError = 349;
-constexpr int kTb3WriteError = 350;
-
-FILE* create_output_file(const char* path, int create_error) {
+FILE* create_output_file(const char* path, ErrorCode create_error) {
   fprintf(stderr, "output file: %s\n", path);
   g_output_file = fopen(path, "w");
   if (g_output_file == nullptr) error_exit(create_error, "can't create output file");
@@ -20,7 +13,7 @@ FILE* create_output_file(const char* path, int create_error) {
 }
 
 // A full disk shows only when the buffered text is flushed, so the close is checked too.
-void close_output_file(int write_error) {
+void close_output_file(ErrorCode write_error) {
   FILE* f = g_output_file;
   g_output_file = nullptr;
   bool ok = fflush(f) == 0 && ferror(f) == 0;
@@ -40,7 +33,7 @@ void write_values(FILE* f, const char* label, const double* values, int count) {
 }  // namespace
 
 void write_tecplot_file(const char* path, const Grid& g, int dimension) {
-  FILE* f = create_output_file(path, kTecplotCreateError);
+  FILE* f = create_output_file(path, kCannotCreateTecplot);
   fprintf(f, "# this file can be read by Tecplot\n");
   if (dimension == 3) {
     fprintf(f, "VARIABLES=\"X\", \"Y\", \"Z\", \"log(C)\"\n");
@@ -61,26 +54,26 @@ void write_tecplot_file(const char* path, const Grid& g, int dimension) {
       }
     }
   }
-  close_output_file(kTecplotWriteError);
+  close_output_file(kCannotWriteTecplot);
 }
 
 void write_tb2_file(const char* path, const Grid& g) {
-  FILE* f = create_output_file(path, kTb2CreateError);
+  FILE* f = create_output_file(path, kCannotCreateTb2);
   fprintf(f, "*this file can be read by GRQ\n");
   write_axis(f, "Nx", g.X, g.Nx);
   write_axis(f, "Ny", g.Y, g.Ny);
   write_values(f, "Nx*Ny", g.values, g.Nx * g.Ny);
-  close_output_file(kTb2WriteError);
+  close_output_file(kCannotWriteTb2);
 }
 
 void write_tb3_file(const char* path, const Grid& g) {
-  FILE* f = create_output_file(path, kTb3CreateError);
+  FILE* f = create_output_file(path, kCannotCreateTb3);
   fprintf(f, "*this file can be read by GRQ\n");
   write_axis(f, "Nx", g.X, g.Nx);
   write_axis(f, "Ny", g.Y, g.Ny);
   write_axis(f, "Nz", g.Z, g.Nz);
   write_values(f, "Nx*Ny*Nz", g.values, g.Nx * g.Ny * g.Nz);
-  close_output_file(kTb3WriteError);
+  close_output_file(kCannotWriteTb3);
 }
 
 }  // namespace scatgrd

@@ -11,9 +11,6 @@
 namespace scatgrd {
 
 namespace {
-constexpr int kGridAllocError = 158;
-constexpr int kGridTooSmallError = 159;
-constexpr int kGridTooLargeError = 160;
 constexpr int kOctants = 8;
 constexpr int kNoSample = -1;
 constexpr int kDefaultNodes = 30;     // nodes along the longer plan diagonal share
@@ -48,13 +45,13 @@ void place_nodes(double* nodes, int N, Range r) {
 void refuse_unusable_size(const SampleSet& s, const GridSize& g) {
   const bool too_small =
       g.Nx < kMinNodes || g.Ny < kMinNodes || (s.dimension == 3 && g.Nz < kMinNodes);
-  if (too_small) error_exit(kGridTooSmallError, "grid sizes must be at least %i", kMinNodes);
+  if (too_small) error_exit(kGridTooSmall, "grid sizes must be at least %i", kMinNodes);
   if (grid_fits(g)) return;
   if (s.dimension == 3) {
-    error_exit(kGridTooLargeError, "grid of %i x %i x %i nodes is too large (at most %i values)",
+    error_exit(kGridTooLarge, "grid of %i x %i x %i nodes is too large (at most %i values)",
                g.Nx, g.Ny, g.Nz, INT_MAX);
   }
-  error_exit(kGridTooLargeError, "grid of %i x %i nodes is too large (at most %i values)", g.Nx,
+  error_exit(kGridTooLarge, "grid of %i x %i nodes is too large (at most %i values)", g.Nx,
              g.Ny, INT_MAX);
 }
 
@@ -66,7 +63,7 @@ Grid allocate_grid(const GridSize& size) {
   const size_t nodes = static_cast<size_t>(g.Nx) * g.Ny * g.Nz;
   const size_t cells = nodes + g.Nx + g.Ny + g.Nz;
   g.block = static_cast<double*>(calloc(cells, sizeof(double)));
-  if (g.block == nullptr) error_exit(kGridAllocError, "can't allocate memory");
+  if (g.block == nullptr) error_exit(kGridMemory, "can't allocate memory");
   g.values = g.block;
   g.X = g.values + nodes;
   g.Y = g.X + g.Nx;

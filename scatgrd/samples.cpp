@@ -8,11 +8,6 @@
 namespace scatgrd {
 
 namespace {
-constexpr int kOpenError = 54;
-constexpr int kMixedError = 79;
-constexpr int kTooFewError = 82;
-constexpr int kAllocError = 84;
-constexpr int kChangedError = 96;
 constexpr int kSamplesPerDimension = 3;  // at least 6 samples for 2D, 9 for 3D
 constexpr long long kDominance = 3;      // one kind must outnumber the other 3 to 1
 
@@ -92,7 +87,7 @@ int store_samples(FILE* f, SampleSet& s, int capacity) {
 SampleSet read_samples(const char* path) {
   fprintf(stderr, "reading data: %s\n", path);
   g_point_file = fopen(path, "r");
-  if (g_point_file == nullptr) error_exit(kOpenError, "can't open file");
+  if (g_point_file == nullptr) error_exit(kCannotOpenSamples, "can't open file");
 
   const LineCounts n = count_sample_lines(g_point_file);
   fprintf(stderr, "%i lines read\n", n.lines);
@@ -106,22 +101,22 @@ SampleSet read_samples(const char* path) {
     s.count = n.four_value;
     fprintf(stderr, "data is 3D (X,Y,Z,C)\n");
   } else {
-    error_exit(kMixedError, "data is not consistently 2D (X,Y,C) or 3D (X,Y,Z,C)");
+    error_exit(kMixedDimension, "data is not consistently 2D (X,Y,C) or 3D (X,Y,Z,C)");
   }
   fprintf(stderr, "%i points found\n", s.count);
   const int least = kSamplesPerDimension * s.dimension;
-  if (s.count < least) error_exit(kTooFewError, "less than %i points", least);
+  if (s.count < least) error_exit(kTooFewSamples, "less than %i points", least);
 
   const size_t cells = static_cast<size_t>(s.dimension + 1) * static_cast<size_t>(s.count);
   s.block = static_cast<double*>(calloc(cells, sizeof(double)));
-  if (s.block == nullptr) error_exit(kAllocError, "can't allocate memory");
+  if (s.block == nullptr) error_exit(kSampleMemory, "can't allocate memory");
   cut_columns(s);
 
   rewind(g_point_file);
   const int capacity = s.count;
   const int matching = store_samples(g_point_file, s, capacity);
   if (matching != capacity) {
-    error_exit(kChangedError, "data file changed while it was read (%i points found, then %i)",
+    error_exit(kSamplesChanged, "data file changed while it was read (%i points found, then %i)",
                capacity, matching);
   }
   fclose(g_point_file);

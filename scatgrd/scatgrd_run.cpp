@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "scatgrd/error_codes.h"
 #include "scatgrd/grid_files.h"
 
 namespace scatgrd {
@@ -12,7 +13,6 @@ SampleSet g_samples;
 Grid g_grid;
 
 namespace {
-constexpr int kUsageStatus = 1;
 constexpr char kTecplotPath[] = "scatgrd.dat";
 constexpr char kTb2Path[] = "scatgrd.tb2";
 constexpr char kTb3Path[] = "scatgrd.tb3";
@@ -41,7 +41,7 @@ int run_scatgrd(int argc, char** argv) {
   fprintf(stderr, "2D/3D Inverse Distance Interpolation\n");
   if (argc < 2) {
     fprintf(stderr, "no data file ... try\nscatgrd data.xyz 20 20 20\n");
-    return kUsageStatus;
+    return kFailureStatus;
   }
   RunSettings run;
   run.data_path = argv[1];
@@ -50,7 +50,7 @@ int run_scatgrd(int argc, char** argv) {
     fprintf(stderr,
             "If you supply Nx,Ny for 2D or Nx,Ny,Nz for 3D\nyou must supply exactly 2 or 3 "
             "numbers\ncorresponding to the dimension of the data.\n");
-    return kUsageStatus;
+    return kFailureStatus;
   }
   g_grid = interpolate_grid(g_samples, run.Nx, run.Ny, run.Nz);
   write_tecplot_file(kTecplotPath, g_grid, g_samples.dimension);

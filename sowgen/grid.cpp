@@ -19,17 +19,20 @@ struct AxisChecks {
   const char* count_name;     // "Nx"
   const char* node_name;      // "X"
   const char* report_format;  // how the count completes the "field: " line
-  int eof_before_count;
-  int count_scan;
-  int too_few;
-  int no_memory;
-  int eof_in_nodes;
-  int node_scan;
+  FatalError eof_before_count;
+  FatalError count_scan;
+  FatalError too_few;
+  FatalError no_memory;
+  FatalError eof_in_nodes;
+  FatalError node_scan;
 };
 
-constexpr AxisChecks kAxisX = {"Nx", "X", "%li", 215, 222, 226, 228, 234, 241};
-constexpr AxisChecks kAxisY = {"Ny", "Y", "x%li", 246, 253, 257, 259, 265, 272};
-constexpr AxisChecks kAxisZ = {"Nz", "Z", "x%li", 277, 284, 288, 290, 296, 303};
+constexpr AxisChecks kAxisX = {"Nx", "X", "%li", kEofBeforeNx, kScanNx,
+                               kTooFewX, kXMemory, kEofInX, kScanX};
+constexpr AxisChecks kAxisY = {"Ny", "Y", "x%li", kEofBeforeNy, kScanNy,
+                               kTooFewY, kYMemory, kEofInY, kScanY};
+constexpr AxisChecks kAxisZ = {"Nz", "Z", "x%li", kEofBeforeNz, kScanNz,
+                               kTooFewZ, kZMemory, kEofInZ, kScanZ};
 
 // Lines read so far, skipped lines included; error messages give it.
 long line = 0;
@@ -47,7 +50,7 @@ bool next_data_line(FILE* file) {
 }
 
 // A count line: its leading integer, the label after it ignored.
-long read_count(FILE* file, int eof_code, int scan_code, const char* name) {
+long read_count(FILE* file, FatalError eof_code, FatalError scan_code, const char* name) {
   if (!next_data_line(file)) fatal_error(eof_code, "unexpected EOF at line %li", line);
   long count = 0;
   if (sscanf(text_buffer, "%li", &count) != 1) {
@@ -57,7 +60,7 @@ long read_count(FILE* file, int eof_code, int scan_code, const char* name) {
 }
 
 // One number per line, the rest of the line ignored.
-double read_value(FILE* file, int eof_code, int scan_code, const char* name) {
+double read_value(FILE* file, FatalError eof_code, FatalError scan_code, const char* name) {
   if (!next_data_line(file)) fatal_error(eof_code, "unexpected EOF at line %li", line);
   double value = 0.0;
   if (sscanf(text_buffer, "%lf", &value) != 1) {
@@ -96,18 +99,18 @@ ConcentrationGrid read_grid(FILE*& file) {
   grid.Ny = read_axis(file, kAxisY, grid.Y);
   grid.Nz = read_axis(file, kAxisZ, grid.Z);
 
-  const long Nn = read_count(file, 308, 315, "Nn");
+  const long Nn = read_count(file, kEofBeforeNn, kScanNn, "Nn");
   report("=%li\n", Nn);
   // Each count is at most INT_MAX here, so Nx*Ny cannot overflow 64 bits,
   // and neither can its product with Nz once Nx*Ny fits 32 bits.
   const int64_t plane = static_cast<int64_t>(grid.Nx) * grid.Ny;
   if (plane > INT_MAX || plane * grid.Nz > INT_MAX) {
-    fatal_error(317, "Nx*Ny*Nz does not fit in 32 bits");
+    fatal_error(kGridTooLarge, "Nx*Ny*Nz does not fit in 32 bits");
   }
-  if (Nn != plane * grid.Nz) fatal_error(319, "Nn must equal Nx*Ny*Nz");
+  if (Nn != plane * grid.Nz) fatal_error(kNnMismatch, "Nn must equal Nx*Ny*Nz");
   grid.Nn = static_cast<int>(Nn);
   grid.C = allocate_values(Nn);
-  if (grid.C == nullptr) fatal_error(321, "can't allocate memory");
+  if (grid.C == nullptr) fatal_error(kValuesMemory, "can't allocate memory");
 
   grid.Cmin = DBL_MAX;
   grid.Cmax = -DBL_MAX;
@@ -116,7 +119,7 @@ ConcentrationGrid read_grid(FILE*& file) {
     for (int j = 0; j < grid.Ny; ++j) {
       console("read %1.0lf%%\r", 100.0 * (k * grid.Ny + j) / (grid.Ny * grid.Nz));
       for (int i = 0; i < grid.Nx; ++i) {
-        const double c = read_value(file, 334, 341, "C");
+        const double c = read_value(file, kEofInValues, kScanValue, "C");
         grid.C[n++] = c;
         if (c <= grid.Cmin) grid.Cmin = c;
         if (c >= grid.Cmax) grid.Cmax = c;

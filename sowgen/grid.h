@@ -20,7 +20,7 @@ struct ConcentrationGrid {
 };
 
 // Reads the TB3 table, reporting its size, progress and value range, and
-// closes the file. Stops with codes 215 to 341 at the first fault.
+// closes the file. Stops at the first fault (kEofBeforeNx to kScanValue).
 ConcentrationGrid read_grid(FILE*& file);
 
 }  // namespace sowgen

@@ -27,7 +27,7 @@ Polygon read_polygon(FILE*& file) {
   long count = 0;
   while (next_vertex(file, x, y)) ++count;
   report("polygon: %li points\n", count);
-  if (count < kMinVertices) fatal_error(187, "less than 3 points in polygon");
+  if (count < kMinVertices) fatal_error(kTooFewVertices, "less than 3 points in polygon");
 
   Polygon polygon;
   // The vertex count is held in 32 bits; more vertices than that cannot be held.
@@ -36,7 +36,9 @@ Polygon read_polygon(FILE*& file) {
     polygon.X = static_cast<double*>(calloc(polygon.n, sizeof(double)));
     polygon.Y = static_cast<double*>(calloc(polygon.n, sizeof(double)));
   }
-  if (polygon.X == nullptr || polygon.Y == nullptr) fatal_error(190, "can't allocate memory");
+  if (polygon.X == nullptr || polygon.Y == nullptr) {
+    fatal_error(kOutlineMemory, "can't allocate memory");
+  }
 
   rewind(file);
   for (int v = 0; v < polygon.n && next_vertex(file, x, y); ++v) {

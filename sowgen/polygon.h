@@ -14,7 +14,7 @@ struct Polygon {
 
 // Reads every line of the outline that scans as "%lf %lf" as a vertex,
 // reports "polygon: %li points\n" and closes the file.
-// Errors: 187 fewer than 3 vertices, 190 no memory.
+// Errors: kTooFewVertices (fewer than 3 vertices), kOutlineMemory.
 Polygon read_polygon(FILE*& file);
 
 // Even-odd rule with a ray from (x, y) towards increasing x: 1 inside, 0 outside.

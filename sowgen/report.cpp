@@ -43,7 +43,7 @@ void close_all_files() {
 
 }  // namespace
 
-void fatal_error(int code, const char* format, ...) {
+void fatal_error(FatalError code, const char* format, ...) {
   fprintf(stderr, "\nFatal Error Code %li\n", static_cast<long>(code));
   va_list args;
   va_start(args, format);
@@ -51,10 +51,10 @@ void fatal_error(int code, const char* format, ...) {
   va_end(args);
   fprintf(stderr, "\n");
   close_all_files();
-  exit(1);
+  exit(kFailureStatus);
 }
 
-void close_output_file(FILE*& file, int code, const char* message) {
+void close_output_file(FILE*& file, FatalError code, const char* message) {
   // A full disk shows up only when the buffered tail is flushed.
   const bool write_failed = fflush(file) != 0 || ferror(file) != 0;
   const bool close_failed = fclose(file) != 0;

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "sowgen/error_codes.h"
+
 namespace sowgen {
 
 // File names are formed in this buffer, and the readers take their lines
@@ -31,8 +33,8 @@ void console(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // "\nFatal Error Code %li\n", the message and "\n" to the console, then
-// every open file closed and exit status 1.
-[[noreturn]] void fatal_error(int code, const char* format, ...)
+// every open file closed and exit status kFailureStatus.
+[[noreturn]] void fatal_error(FatalError code, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
 // Closes a file (if open) without looking at the outcome.
@@ -40,6 +42,6 @@ void close_file(FILE*& file);
 
 // Closes a file that was written; a failed write or close ends the run
 // through fatal_error with the given code and message.
-void close_output_file(FILE*& file, int code, const char* message);
+void close_output_file(FILE*& file, FatalError code, const char* message);
 
 }  // namespace sowgen

@@ -33,7 +33,7 @@ CellSpan cell_span(const double* nodes, int i) {
 
 void check_threshold(const ConcentrationGrid& grid, double t) {
   report("threshold = %lG " "\xE6" "g/l\n", pow(10.0, t));
-  if (grid.Cmax <= t) fatal_error(357, "threshold value is above max");
+  if (grid.Cmax <= t) fatal_error(kThresholdAboveMax, "threshold value is above max");
 }
 
 PlumeTotals mass_pass(const ConcentrationGrid& grid, const Polygon& outline, double t) {
@@ -137,7 +137,9 @@ const char* seed_mass_warning(double s_min, double s_max) {
   if (s_min < kStrongWarningRatio * s_max) {
     return "\nWARNING: threshold or number of seeds is too small!\n";
   }
-  if (s_min < kWarningRatio * s_max) return "\nWarning: threshold or number of seeds is too small.\n";
+  if (s_min < kWarningRatio * s_max) {
+    return "\nWarning: threshold or number of seeds is too small.\n";
+  }
   return nullptr;
 }
 

@@ -33,7 +33,7 @@ struct CellSpan {
 // lo = 0.5*(N[i-1] + N[i]), d = 0.5*(N[i+1] + N[i]) - 0.5*(N[i-1] + N[i])
 CellSpan cell_span(const double* nodes, int i);
 
-// Reports the threshold 10^t; stops with 357 when Cmax <= t.
+// Reports the threshold 10^t; stops with kThresholdAboveMax when Cmax <= t.
 void check_threshold(const ConcentrationGrid& grid, double t);
 
 // V = sum of dx*dy*dz, M = sum of 10^c*(dx*dy*dz) over interior cells whose

@@ -33,7 +33,7 @@ ConcentrationGrid grid;
 
 void create_log() {
   files.log = fopen("SOWGEN.LOG", "w");
-  if (files.log == nullptr) fatal_error(152, "can't create log file");
+  if (files.log == nullptr) fatal_error(kCannotCreateLog, "can't create log file");
   fprintf(files.log, kBanner, kVersion);
 }
 
@@ -45,15 +45,21 @@ void upper_case(char* text) {
 }
 
 void check_prefix(const char* prefix) {
-  if (strchr(prefix, '.') != nullptr) fatal_error(158, "prefix must not contain an extension");
-  if (strchr(prefix, ':') != nullptr) fatal_error(160, "prefix must not contain a drive");
-  if (strchr(prefix, '\\') != nullptr) fatal_error(162, "prefix must not contain a path");
-  const size_t length = strlen(prefix);
-  if (length < kMinPrefixLength) fatal_error(164, "prefix must contain at least 3 characters");
-  if (strspn(prefix, kPrefixCharacters) != length) {
-    fatal_error(166, "prefix must consist of characrers 'A-Z', '0-9', or '-'");
+  if (strchr(prefix, '.') != nullptr) {
+    fatal_error(kPrefixExtension, "prefix must not contain an extension");
   }
-  if (length > kMaxPrefixLength) fatal_error(168, "prefix must not be longer than 251 characters");
+  if (strchr(prefix, ':') != nullptr) fatal_error(kPrefixDrive, "prefix must not contain a drive");
+  if (strchr(prefix, '\\') != nullptr) fatal_error(kPrefixPath, "prefix must not contain a path");
+  const size_t length = strlen(prefix);
+  if (length < kMinPrefixLength) {
+    fatal_error(kPrefixTooShort, "prefix must contain at least 3 characters");
+  }
+  if (strspn(prefix, kPrefixCharacters) != length) {
+    fatal_error(kPrefixBadCharacter, "prefix must consist of characrers 'A-Z', '0-9', or '-'");
+  }
+  if (length > kMaxPrefixLength) {
+    fatal_error(kPrefixTooLong, "prefix must not be longer than 251 characters");
+  }
 }
 
 // "%li": optional sign, then decimal, 0x hexadecimal or 0 octal; trailing
@@ -61,21 +67,21 @@ void check_prefix(const char* prefix) {
 int scan_seed_count(const char* text) {
   report("seeds = %s\n", text);
   long seeds = 0;
-  if (sscanf(text, "%li", &seeds) != 1) fatal_error(170, "scan error on number of seeds");
-  if (seeds < kMinSeeds) fatal_error(172, "less than 10 seeds");
-  if (seeds > kMaxSeeds) fatal_error(174, "more than 10 million seeds");
+  if (sscanf(text, "%li", &seeds) != 1) fatal_error(kScanSeeds, "scan error on number of seeds");
+  if (seeds < kMinSeeds) fatal_error(kTooFewSeeds, "less than 10 seeds");
+  if (seeds > kMaxSeeds) fatal_error(kTooManySeeds, "more than 10 million seeds");
   return static_cast<int>(seeds);
 }
 
 double scan_threshold(const char* text) {
   double threshold = 0.0;
-  if (sscanf(text, "%lf", &threshold) != 1) fatal_error(353, "scan error on threshold");
+  if (sscanf(text, "%lf", &threshold) != 1) fatal_error(kScanThreshold, "scan error on threshold");
   return threshold;
 }
 
 // Forms prefix + extension in the name buffer, reports it and opens it.
 FILE* open_named(const char* extension, const char* report_format, const char* mode,
-                        int code, const char* message) {
+                 FatalError code, const char* message) {
   snprintf(text_buffer, kTextBufferSize, "%s%s", settings.prefix, extension);
   report(report_format, text_buffer);
   FILE* file = fopen(text_buffer, mode);
@@ -89,7 +95,7 @@ int run_sowgen(int argc, char** argv) {
   console(kBanner, kVersion);
   if (argc != kArguments + 1) {
     console("%s", kUsage);
-    return 1;
+    return kFailureStatus;
   }
   create_log();
   upper_case(argv[1]);
@@ -98,13 +104,14 @@ int run_sowgen(int argc, char** argv) {
   check_prefix(settings.prefix);
   settings.seeds = scan_seed_count(argv[2]);
 
-  files.outline = open_named(".p2d", "extent of plume: %s\n", "r", 180,
+  files.outline = open_named(".p2d", "extent of plume: %s\n", "r", kCannotOpenOutline,
                              "can't open extent of plume file");
   outline = read_polygon(files.outline);
-  files.grid = open_named(".tb3", "concentration file: %s\n", "r", 202,
+  files.grid = open_named(".tb3", "concentration file: %s\n", "r", kCannotOpenGrid,
                           "can't open concentration file");
   // Created before the grid is read: a bad grid leaves an empty seed file.
-  files.seeds = open_named(".sed", "seed file: %s\n", "w", 209, "can't create seed file");
+  files.seeds =
+      open_named(".sed", "seed file: %s\n", "w", kCannotCreateSeeds, "can't create seed file");
   grid = read_grid(files.grid);
   settings.threshold = scan_threshold(argv[3]);
 
@@ -114,15 +121,15 @@ int run_sowgen(int argc, char** argv) {
   write_seed_header(files.seeds);
   const SeedTotals seeds =
       seed_pass(grid, outline, settings.seeds, settings.threshold, plume.M, files.seeds);
-  close_output_file(files.seeds, 360, "can't write seed file");
+  close_output_file(files.seeds, kCannotWriteSeeds, "can't write seed file");
   report_seed_totals(seeds);
 
-  files.grq = open_named(".grq", "GRQ command file: %s\n", "w", 457,
+  files.grq = open_named(".grq", "GRQ command file: %s\n", "w", kCannotCreateGrq,
                          "can't create GRQ command file");
   write_grq_file(files.grq, settings.prefix, grid, seeds.actual);
-  close_output_file(files.grq, 460, "can't write GRQ command file");
+  close_output_file(files.grq, kCannotWriteGrq, "can't write GRQ command file");
   report_seed_mass(seeds);
-  close_output_file(files.log, 470, "can't write log file");
+  close_output_file(files.log, kCannotWriteLog, "can't write log file");
   return 0;
 }
 

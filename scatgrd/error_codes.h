@@ -1,0 +1,28 @@
+// Every way a scatgrd run can fail: the codes that error_exit prints, and
+// the one exit status of every failure.
+#pragma once
+
+namespace scatgrd {
+
+// Printed as "error CODE: message"; the process then exits with kFailureStatus.
+enum ErrorCode : int {
+  kCannotOpenSamples = 54,     // can't open file
+  kMixedDimension = 79,        // data is not consistently 2D (X,Y,C) or 3D (X,Y,Z,C)
+  kTooFewSamples = 82,         // less than 6 / 9 points
+  kSampleMemory = 84,          // can't allocate memory (samples)
+  kSamplesChanged = 96,        // data file changed while it was read
+  kGridMemory = 158,           // can't allocate memory (grid)
+  kGridTooSmall = 159,         // grid sizes must be at least 2
+  kGridTooLarge = 160,         // grid of ... nodes is too large
+  kCannotCreateTecplot = 300,  // can't create output file (scatgrd.dat)
+  kCannotWriteTecplot = 301,   // can't write output file (scatgrd.dat)
+  kCannotCreateTb2 = 328,      // can't create output file (scatgrd.tb2)
+  kCannotWriteTb2 = 329,       // can't write output file (scatgrd.tb2)
+  kCannotCreateTb3 = 349,      // can't create output file (scatgrd.tb3)
+  kCannotWriteTb3 = 350,       // can't write output file (scatgrd.tb3)
+};
+
+// Exit status after a usage message or any error; 0 after a complete run.
+constexpr int kFailureStatus = 1;
+
+}  // namespace scatgrd
