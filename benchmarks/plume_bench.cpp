@@ -37,8 +37,7 @@ void neutral_jet() {
   run.Ddif = 1;
   run.d0 = 0.5;
   run.Ydif = 10;
-  run.round_jet = true;
-  run.port_area = kPi * run.d0 * run.d0 * 0.25;
+  derive_settings(run);
 }
 
 void BM_JetpathMarchSteps(benchmark::State& state) {
@@ -52,7 +51,7 @@ void BM_JetpathMarchSteps(benchmark::State& state) {
       h = std::min(std::sqrt(1.2) * h, 0.2);
       rk_step(RK4_TABLEAU, kRk4Stages, plume_derivs, s, h, y, kStateSize);
     }
-    benchmark::DoNotOptimize(y[2]);
+    benchmark::DoNotOptimize(y[kMflx]);
   }
 }
 BENCHMARK(BM_JetpathMarchSteps)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,5 @@
 #include "jetpath/deck.h"
 
-#include <algorithm>
-
 #include "jetpath/ambient.h"
 #include "jetpath/run_state.h"
 #include "jetpath/stop.h"
@@ -49,8 +47,7 @@ void read_deck(std::FILE* deck) {
   if (std::sscanf(line, "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &run.Tdis, &run.Sdis, &run.Qdis,
                   &run.Ldif, &run.Ddif, &run.d0, &run.Ydif, &run.angle, &run.alpha_in) < 9)
     stop_run(kScanLine3, "scan error at line %i on Tdis, Sdis, Qdis,...\n", deck_line);
-  run.alpha_user = std::max(0.0, run.alpha_in);
-  run.round_jet = run.Ldif == 0;
+  derive_settings(run);
   std::fputs(run.round_jet ? "plume geometry: round jet\n" : "plume geometry: slot jet\n", stdout);
 
   next_line(deck, kEndBeforeLine4);
@@ -113,7 +110,6 @@ void print_report() {
 }
 
 void validate_discharge() {
-  run.port_area = run.round_jet ? kPi * run.d0 * run.d0 * 0.25 : run.Ldif * run.d0;
   // A port area of exactly zero gets the same message.
   if (run.port_area <= 0) stop_run(kPortArea, "ERROR: port area<0\n");
   if (run.Ldif < 0) stop_run(kDiffuserLength, "ERROR: diffuser length<0\n");

@@ -21,7 +21,7 @@ void compute_river_averages();
 // The river and discharge conditions and the ambient table.
 void print_report();
 
-// Computes the port area and stops the run on invalid discharge geometry.
+// Stops the run on invalid discharge geometry, the port area first.
 void validate_discharge();
 
 }  // namespace jetpath

@@ -86,7 +86,7 @@ void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel) {
     }
 
     rk_step(RK4_TABLEAU, kRk4Stages, plume_derivs, s, h, y, kStateSize);
-    if (y[2] <= 0) {
+    if (y[kMflx] <= 0) {
       std::fputs("plume is unstable or stalled\n", stdout);
       break;
     }
@@ -94,8 +94,8 @@ void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel) {
     const PlumeDerived d = derive_plume(y);
     const double theta = std::atan2(d.V, d.U);
     PathRow row;
-    row.X = y[0];
-    row.Y = y[1];
+    row.X = y[kX];
+    row.Y = y[kY];
     row.ang = theta * kDegreesPerRadian;
     row.U = d.U;
     row.V = d.V;
@@ -107,7 +107,7 @@ void march_plume(const InitialState& init, std::FILE* bou, std::FILE* vel) {
     row.Samb = ambient_s(row.Y);
     row.Ramb = density(row.Tamb, row.Samb);
     row.Splm = d.Splm;
-    row.dil = y[2] / init.M0;
+    row.dil = y[kMflx] / init.M0;
 
     last = row;
     L = d.V / d.W;

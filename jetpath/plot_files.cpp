@@ -48,7 +48,8 @@ void write_cross_section(std::FILE* file, double X, double Y, double theta, doub
                          double V) {
   const auto [E1x, E1y, E2x, E2y] = edges(X, Y, theta, size);
   const double F = run.round_jet ? kRoundArrowScale : kSlotArrowScale;
-  for (int i = -4; i <= 4; ++i) {
+  for (int r = 0; r < kCrossSectionRows; ++r) {
+    const int i = r - kCrossSectionRows / 2;  // -4 .. 4, the centre line at 0
     const double x = E1x + (i + 5) * (E2x - E1x) / 10;
     const double y = E1y + (i + 5) * (E2y - E1y) / 10;
     const double z = std::abs(i) / 5.0;
@@ -65,7 +66,8 @@ void write_ambient_velocity_rows(std::FILE* file) {
 }
 
 void write_diffuser_file(std::FILE* file) {
-  for (int a = -90; a <= 90; a += 5) {
+  for (int r = 0; r < kDiffuserRows; ++r) {
+    const int a = kDiffuserFirstAngle + kDiffuserAngleStep * r;  // -90 .. 90 deg
     const double phi = a / kDegreesPerRadian;
     std::fprintf(file, " %6.3lf %6.3lf\n", std::cos(phi) * run.Ddif * 0.5,
                  std::sin(phi) * run.Ddif * 0.5 + run.Ydif);

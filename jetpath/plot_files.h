@@ -9,6 +9,8 @@ namespace jetpath {
 constexpr int kAmbientVelocityRows = 10;
 constexpr int kCrossSectionRows = 9;
 constexpr int kDiffuserRows = 37;
+constexpr int kDiffuserFirstAngle = -90;  // deg, the pipe's lowest point
+constexpr int kDiffuserAngleStep = 5;     // deg
 
 // One boundary row: the left edge, the centre line and the right edge,
 //   X - size/2 sin(theta), Y + size/2 cos(theta), X, Y,

@@ -15,7 +15,7 @@ double profile_factor() { return run.round_jet ? kRoundProfileFactor : kSlotProf
 // Froude number from the speed W and the buoyancy length scale q, floored so
 // that a plume as dense as the river keeps a finite value.
 double froude_number(double W, double q) {
-  if (q < kFroudeFloor) q = kFroudeFloor;
+  if (q < kBuoyancyScaleFloor) q = kBuoyancyScaleFloor;
   return W / std::sqrt(q);
 }
 
@@ -23,13 +23,13 @@ double froude_number(double W, double q) {
 
 PlumeDerived derive_plume(const double* y) {
   const double k = profile_factor();
-  const double Mflx = y[2];
+  const double Mflx = y[kMflx];
   PlumeDerived d;
-  d.U = (y[3] / Mflx) / k;
-  d.V = (y[4] / Mflx) / k;
+  d.U = (y[kXmom] / Mflx) / k;
+  d.V = (y[kYmom] / Mflx) / k;
   d.W = std::sqrt(d.U * d.U + d.V * d.V);
-  d.Tplm = y[5] / Mflx;
-  d.Splm = y[6] / Mflx;
+  d.Tplm = y[kTflx] / Mflx;
+  d.Splm = y[kSflx] / Mflx;
   d.Rplm = density(d.Tplm, d.Splm);
   if (run.round_jet)
     d.size = std::sqrt(4 * Mflx / d.Rplm / d.W / kPi);
@@ -56,15 +56,15 @@ double entrainment_law(double Fr) {
 }
 
 void plume_derivs(double /*s*/, const double* y, double* dyds) {
-  if (y[2] <= 0) {
-    for (int j = 2; j < kStateSize; ++j) dyds[j] = 0;
+  if (y[kMflx] <= 0) {
+    for (int j = kMflx; j < kStateSize; ++j) dyds[j] = 0;
     return;
   }
   const PlumeDerived d = derive_plume(y);
-  dyds[0] = d.U / d.W;
-  dyds[1] = d.V / d.W;
+  dyds[kX] = d.U / d.W;
+  dyds[kY] = d.V / d.W;
 
-  const double Y = y[1];
+  const double Y = y[kY];
   const double Tamb = ambient_t(Y);
   const double Uamb = ambient_u(Y);
   const double Samb = ambient_s(Y);
@@ -81,11 +81,11 @@ void plume_derivs(double /*s*/, const double* y, double* dyds) {
   // One face only for the slot: the model has no factor 2 for its two faces.
   const double E = run.round_jet ? Vrel * (kPi * D * alpha * Ramb) : Vrel * (alpha * Ramb);
 
-  dyds[2] = E;
-  dyds[3] = Uamb * E;  // entrained fluid brings the current's momentum
-  dyds[4] = run.round_jet ? 0.25 * kPi * G * D * D : G * D;
-  dyds[5] = Tamb * E;
-  dyds[6] = Samb * E;
+  dyds[kMflx] = E;
+  dyds[kXmom] = Uamb * E;  // entrained fluid brings the current's momentum
+  dyds[kYmom] = run.round_jet ? 0.25 * kPi * G * D * D : G * D;
+  dyds[kTflx] = Tamb * E;
+  dyds[kSflx] = Samb * E;
 }
 
 InitialState initial_state() {

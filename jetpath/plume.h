@@ -9,7 +9,9 @@ namespace jetpath {
 // Profile factor k: momentum flux over mass flux times velocity.
 constexpr double kRoundProfileFactor = 1.33;
 constexpr double kSlotProfileFactor = 1.43;
-constexpr double kFroudeFloor = 1e-6;  // under the square root of the Froude number
+// Floor of the buoyancy length scale q under the Froude number's square root,
+// so that a plume as dense as the river keeps a finite Froude number.
+constexpr double kBuoyancyScaleFloor = 1e-6;
 
 // U = (Xmom / Mflx) / k, V = (Ymom / Mflx) / k, W = sqrt(U^2 + V^2),
 // Tplm = Tflx / Mflx, Splm = Sflx / Mflx, Rplm = density(Tplm, Splm),
@@ -22,7 +24,7 @@ PlumeDerived derive_plume(const double* y);
 double entrainment_law(double Fr);
 
 // d/ds of the state (s unused). A state whose Mflx is zero or negative gets
-// zero flux derivatives and leaves dyds[0] and dyds[1] as they were.
+// zero flux derivatives and leaves dyds[kX] and dyds[kY] as they were.
 //   G = (Ramb - Rplm) g
 //   Fr = W / sqrt(max(q, 1e-6)),  q = |G D 0.5 / Ramb| (round), |G B / Ramb| (slot)
 //   E = Vrel (pi D alpha Ramb) (round), Vrel (alpha Ramb) (slot),

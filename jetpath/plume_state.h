@@ -4,7 +4,9 @@
 
 namespace jetpath {
 
-constexpr int kStateSize = 7;
+// Where each quantity sits in the integrator's array.
+enum StateIndex : int { kX, kY, kMflx, kXmom, kYmom, kTflx, kSflx };
+constexpr int kStateSize = kSflx + 1;
 
 struct PlumeState {
   double X = 0;     // horizontal position of the centre line, ft
@@ -18,17 +20,17 @@ struct PlumeState {
 
 // Copies between the named state and the integrator's array.
 inline void state_to_array(const PlumeState& p, double* y) {
-  y[0] = p.X;
-  y[1] = p.Y;
-  y[2] = p.Mflx;
-  y[3] = p.Xmom;
-  y[4] = p.Ymom;
-  y[5] = p.Tflx;
-  y[6] = p.Sflx;
+  y[kX] = p.X;
+  y[kY] = p.Y;
+  y[kMflx] = p.Mflx;
+  y[kXmom] = p.Xmom;
+  y[kYmom] = p.Ymom;
+  y[kTflx] = p.Tflx;
+  y[kSflx] = p.Sflx;
 }
 
 inline PlumeState state_from_array(const double* y) {
-  return PlumeState{y[0], y[1], y[2], y[3], y[4], y[5], y[6]};
+  return PlumeState{y[kX], y[kY], y[kMflx], y[kXmom], y[kYmom], y[kTflx], y[kSflx]};
 }
 
 // Quantities derived from a state whose Mflx is positive.

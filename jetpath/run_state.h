@@ -24,6 +24,11 @@ struct RunSettings {
 
 extern RunSettings run;
 
+// Fills the settings that follow from the discharge line:
+//   round_jet = (Ldif == 0), alpha_user = max(0, alpha_in),
+//   port_area = pi d0^2 / 4 (round) or Ldif d0 (slot).
+void derive_settings(RunSettings& settings);
+
 constexpr double kGravity = 32.174;               // ft/s2
 constexpr double kPi = 3.141592653589793;
 constexpr double kDegreesPerRadian = 57.29578;   // the model's constant, not 180/pi

@@ -12,6 +12,12 @@ namespace {
 
 using namespace jetpath;
 
+// The round jet (no diffuser length) or a slot of the given length.
+void geometry(bool round) {
+  run.Ldif = round ? 0 : 50;
+  derive_settings(run);
+}
+
 // Everything a writer put into a temporary file.
 template <typename Writer>
 std::string written(Writer write) {
@@ -38,7 +44,7 @@ TEST(PlotFiles, BoundaryEdgesLieAcrossThePath) {
 
 // P = (1 - z^2)^2 is 0.1296, 0.4096, 0.7056, 0.9216 and 1 for z = 0.8 .. 0.
 TEST(PlotFiles, CrossSectionAcrossAHorizontalRoundJet) {
-  run.round_jet = true;
+  geometry(true);
   EXPECT_EQ(written([](std::FILE* f) { write_cross_section(f, 10, 5, 0, 2, 1, 0); }),
             " 10.00   5.80   0.78   0.00\n"
             " 10.00   5.60   2.46   0.00\n"
@@ -52,7 +58,7 @@ TEST(PlotFiles, CrossSectionAcrossAHorizontalRoundJet) {
 }
 
 TEST(PlotFiles, CrossSectionOfASlotScalesBy188) {
-  run.round_jet = false;
+  geometry(false);
   const std::string text = written([](std::FILE* f) { write_cross_section(f, 0, 0, 0, 1, 1, 2); });
   EXPECT_NE(text.find("  0.00   0.00   1.88   3.76\n"), std::string::npos) << text;
   EXPECT_EQ(text.substr(0, 28), "  0.00   0.40   0.24   0.49\n");  // 1.88 x 0.1296 x (1, 2)

@@ -21,11 +21,10 @@ void uniform_river(double T, double U, double S) {
   ambient.ntr = ambient.nur = ambient.nsr = 1;
 }
 
-// A discharge of the given geometry, with the port area the deck's checks compute.
+// A discharge of the given geometry; the derived settings as the deck reader fills them.
 void discharge(bool round, double Tdis, double Sdis, double angle, double alpha_in) {
   run = RunSettings{};
   run.depth = 20;
-  run.round_jet = round;
   run.Ldif = round ? 0 : 50;
   run.Tdis = Tdis;
   run.Sdis = Sdis;
@@ -35,28 +34,26 @@ void discharge(bool round, double Tdis, double Sdis, double angle, double alpha_
   run.Ydif = 3;
   run.angle = angle;
   run.alpha_in = alpha_in;
-  run.alpha_user = alpha_in > 0 ? alpha_in : 0;
-  run.port_area = round ? kPi * run.d0 * run.d0 * 0.25 : run.Ldif * run.d0;
+  derive_settings(run);
 }
 
-TEST(EntrainmentLaw, ClampedAtBothEndsForEachGeometry) {
+TEST(EntrainmentLaw, InRangeAndClampedAtBothEndsForEachGeometry) {
   struct Case {
     bool round;
     double Fr, alpha;
   };
+  // Worked by hand: round 0.0535 exp(1.43 / F^2), slot 0.052 exp(1.62 / F^1.5).
   const Case cases[] = {
-      {true, 1000, 0.053800}, {true, 16, 0.053800},  {true, 1, 0.061518},
-      {true, 3.2, 0.061518},  {false, 1000, 0.052950}, {false, 20, 0.052950},
-      {false, 1, 0.080395},   {false, 2.4, 0.080395},
+      {true, 1000, 0.053800}, {true, 16, 0.053800},    {true, 8, 0.0547088454},
+      {true, 1, 0.061518},    {true, 3.2, 0.061518},   {false, 1000, 0.052950},
+      {false, 20, 0.052950},  {false, 8, 0.0558594257}, {false, 1, 0.080395},
+      {false, 2.4, 0.080395},
   };
   for (const Case& c : cases) {
-    run.round_jet = c.round;
-    EXPECT_NEAR(entrainment_law(c.Fr), c.alpha, 5e-7) << (c.round ? "round" : "slot") << " Fr " << c.Fr;
+    SCOPED_TRACE(testing::Message() << (c.round ? "round" : "slot") << " Fr " << c.Fr);
+    discharge(c.round, 80, 0, 0, 0);
+    EXPECT_NEAR(entrainment_law(c.Fr), c.alpha, 5e-7);
   }
-  run.round_jet = true;
-  EXPECT_EQ(entrainment_law(8), 0.0535 * std::exp(1.43 / 64));
-  run.round_jet = false;
-  EXPECT_EQ(entrainment_law(8), 0.052 * std::exp(1.62 / std::pow(8.0, 1.5)));
 }
 
 TEST(InitialState, ReproducesTheDischargeInBothGeometries) {
@@ -83,11 +80,9 @@ TEST(InitialState, ReproducesTheDischargeInBothGeometries) {
     EXPECT_DOUBLE_EQ(d.Splm, 0.001);
     EXPECT_NEAR(d.size, run.d0, 1e-12) << (round ? "diameter" : "width");
 
-    // The Froude number of the initial state, as the derivative function sees it.
-    const double Ramb = density(60, 0.0002);
-    const double G = (Ramb - d.Rplm) * 32.174;
-    const double q = round ? std::fabs(G * d.size * 0.5 / Ramb) : std::fabs(G * d.size / Ramb);
-    EXPECT_NEAR(init.Fr0, d.W / std::sqrt(q), 1e-9 * init.Fr0);
+    // The initial Froude number, worked independently: W0 / sqrt(|(Ramb - rho0) g L / Ramb|)
+    // with L = d0 / 2 for the round jet and d0 for the slot.
+    EXPECT_NEAR(init.Fr0, round ? 74.3785490166 : 26.1247763403, 1e-9 * init.Fr0);
     EXPECT_EQ(init.alpha0, entrainment_law(init.Fr0));
   }
 }
@@ -125,14 +120,15 @@ TEST(PlumeDerivs, EqualDensitiesFloorTheFroudeNumber) {
     const PlumeDerived d = derive_plume(y);
     const double Ramb = density(60, 0.0002);
     const double Vrel = std::hypot(0.5 - d.U, d.V);
-    const double alpha = round ? dyds[2] / (Vrel * kPi * d.size * Ramb) : dyds[2] / (Vrel * Ramb);
+    const double alpha =
+        round ? dyds[kMflx] / (Vrel * kPi * d.size * Ramb) : dyds[kMflx] / (Vrel * Ramb);
     EXPECT_NEAR(alpha, round ? 0.053800 : 0.052950, 5e-7);
-    EXPECT_DOUBLE_EQ(dyds[0], 1);  // horizontal discharge
-    EXPECT_EQ(dyds[1], 0);
-    EXPECT_EQ(dyds[3], 0.5 * dyds[2]);
-    EXPECT_EQ(dyds[4], 0);  // no buoyancy
-    EXPECT_EQ(dyds[5], 60 * dyds[2]);
-    EXPECT_EQ(dyds[6], 0.0002 * dyds[2]);
+    EXPECT_DOUBLE_EQ(dyds[kX], 1);  // horizontal discharge
+    EXPECT_EQ(dyds[kY], 0);
+    EXPECT_EQ(dyds[kXmom], 0.5 * dyds[kMflx]);
+    EXPECT_EQ(dyds[kYmom], 0);  // no buoyancy
+    EXPECT_EQ(dyds[kTflx], 60 * dyds[kMflx]);
+    EXPECT_EQ(dyds[kSflx], 0.0002 * dyds[kMflx]);
   }
 }
 
@@ -144,7 +140,7 @@ TEST(PlumeDerivs, PositiveAlphaReplacesTheLaw) {
   plume_derivs(0, y, dyds);
   const PlumeDerived d = derive_plume(y);
   const double Ramb = density(60, 0);
-  EXPECT_DOUBLE_EQ(dyds[2], std::hypot(0.5 - d.U, d.V) * (0.11 * Ramb));  // one face only
+  EXPECT_DOUBLE_EQ(dyds[kMflx], std::hypot(0.5 - d.U, d.V) * (0.11 * Ramb));  // one face only
 }
 
 TEST(PlumeDerivs, DenseDischargeSinksAndLightOneRises) {
@@ -153,14 +149,14 @@ TEST(PlumeDerivs, DenseDischargeSinksAndLightOneRises) {
   discharge(true, 60, 0.03, 0, 0);  // brine
   state_to_array(initial_state().state, y);
   plume_derivs(0, y, dyds);
-  EXPECT_LT(dyds[4], 0);
+  EXPECT_LT(dyds[kYmom], 0);
   discharge(true, 90, 0, 0, 0);  // warm
   state_to_array(initial_state().state, y);
   plume_derivs(0, y, dyds);
-  EXPECT_GT(dyds[4], 0);
+  EXPECT_GT(dyds[kYmom], 0);
   const PlumeDerived d = derive_plume(y);
   const double G = (density(60, 0.0002) - d.Rplm) * 32.174;
-  EXPECT_EQ(dyds[4], 0.25 * kPi * G * d.size * d.size);
+  EXPECT_EQ(dyds[kYmom], 0.25 * kPi * G * d.size * d.size);
 }
 
 TEST(PlumeDerivs, RiverAtRestWithoutBuoyancyKeepsTheMomentum) {
@@ -169,10 +165,10 @@ TEST(PlumeDerivs, RiverAtRestWithoutBuoyancyKeepsTheMomentum) {
   double y[kStateSize], dyds[kStateSize];
   state_to_array(initial_state().state, y);
   plume_derivs(0, y, dyds);
-  EXPECT_GT(dyds[2], 0);
-  EXPECT_EQ(dyds[3], 0);
-  EXPECT_EQ(dyds[4], 0);
-  EXPECT_NEAR(std::atan2(dyds[1], dyds[0]), 35 / 57.29578, 1e-12);
+  EXPECT_GT(dyds[kMflx], 0);
+  EXPECT_EQ(dyds[kXmom], 0);
+  EXPECT_EQ(dyds[kYmom], 0);
+  EXPECT_NEAR(std::atan2(dyds[kY], dyds[kX]), 35 / 57.29578, 1e-12);
 }
 
 TEST(PlumeDerivs, NoMassFluxMeansNoFluxChangeAndKeepsTheDirection) {
@@ -182,9 +178,9 @@ TEST(PlumeDerivs, NoMassFluxMeansNoFluxChangeAndKeepsTheDirection) {
     double y[kStateSize] = {1, 2, Mflx, 4, 5, 6, 7};
     double dyds[kStateSize] = {0.25, 0.75, 9, 9, 9, 9, 9};
     plume_derivs(0, y, dyds);
-    EXPECT_EQ(dyds[0], 0.25);
-    EXPECT_EQ(dyds[1], 0.75);
-    for (int j = 2; j < kStateSize; ++j) EXPECT_EQ(dyds[j], 0) << "component " << j;
+    EXPECT_EQ(dyds[kX], 0.25);
+    EXPECT_EQ(dyds[kY], 0.75);
+    for (int j = kMflx; j < kStateSize; ++j) EXPECT_EQ(dyds[j], 0) << "component " << j;
   }
 }
 

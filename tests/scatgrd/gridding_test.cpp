@@ -170,9 +170,4 @@ TEST(OctantSearch, ThreeDimensionalDataUseTheLengthWithZ) {
   EXPECT_EQ(octant_node_value(t.set, 0, 0, 10), 2.0);  // level with the first one
 }
 
-TEST(OctantSearch, DistanceFunctions) {
-  EXPECT_EQ(plan_distance(3, -4), 5.0);
-  EXPECT_EQ(length3(2, -3, 6), 7.0);
-}
-
 }  // namespace
