@@ -31,15 +31,25 @@ std::string written(Writer write) {
   return text;
 }
 
-TEST(PlotFiles, HorizontalBoundaryRow) {
-  EXPECT_EQ(written([](std::FILE* f) { write_boundary_row(f, 10, 5, 0, 2); }),
-            " 10.00   6.00  10.00   5.00  10.00   4.00\n");
-}
-
 TEST(PlotFiles, BoundaryEdgesLieAcrossThePath) {
-  // Rising at 90 degrees: the left edge is upstream.
-  EXPECT_EQ(written([](std::FILE* f) { write_boundary_row(f, 10, 5, kPi / 2, 2); }),
-            "  9.00   5.00  10.00   5.00  11.00   5.00\n");
+  struct Case {
+    const char* name;
+    double X, Y, theta, size;
+    const char* row;  // left edge, centre line, right edge
+  };
+  const Case cases[] = {
+      {"horizontal: the left edge above", 10, 5, 0, 2,
+       " 10.00   6.00  10.00   5.00  10.00   4.00\n"},
+      {"rising at 90 degrees: the left edge upstream", 10, 5, kPi / 2, 2,
+       "  9.00   5.00  10.00   5.00  11.00   5.00\n"},
+      // sin and cos of 30 degrees: half the size 1.5 gives 0.75 and 1.30 of it.
+      {"rising at 30 degrees", 0, 0, kPi / 6, 3, " -0.75   1.30   0.00   0.00   0.75  -1.30\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(written([&c](std::FILE* f) { write_boundary_row(f, c.X, c.Y, c.theta, c.size); }),
+              c.row);
+  }
 }
 
 // P = (1 - z^2)^2 is 0.1296, 0.4096, 0.7056, 0.9216 and 1 for z = 0.8 .. 0.

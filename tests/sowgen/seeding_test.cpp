@@ -70,7 +70,8 @@ int lines_with_mass(const SeedRun& run, double mass) {
   snprintf(column, sizeof column, " %G 0\n", mass);
   int count = 0;
   for (const std::string& line : run.lines) {
-    if (line.size() > strlen(column) && line.compare(line.size() - strlen(column), std::string::npos, column) == 0) ++count;
+    const std::size_t n = strlen(column);
+    if (line.size() > n && line.compare(line.size() - n, std::string::npos, column) == 0) ++count;
   }
   return count;
 }
@@ -107,75 +108,71 @@ TEST(MassPass, CountsInteriorCellsInsideTheOutlineAtOrAboveTheThreshold) {
   EXPECT_EQ(plume.M, 10.0);
 }
 
-TEST(SeedShares, TwoEqualCellsWithThreeSeedsGetTwoEach) {
-  // Shares 1.5 and 1.5 round away from zero to 2 and 2.
-  const SeedRun run = run_seed_pass(row_of_cells({0, 1, 2, 3}), 3, -1.0);
-  EXPECT_EQ(run.totals.actual, 4);
-  EXPECT_EQ(run.totals.T, 2.0);
-  EXPECT_EQ(run.totals.s_min, 0.5);
-  EXPECT_EQ(run.totals.s_max, 0.5);
-  EXPECT_EQ(run.lines.size(), 4u);
-  EXPECT_EQ(lines_with_mass(run, 0.5), 4);
-  EXPECT_EQ(seed_mass_warning(run.totals.s_min, run.totals.s_max), nullptr);
+constexpr const char* kStrongWarning = "\nWARNING: threshold or number of seeds is too small!\n";
+constexpr const char* kMildWarning = "\nWarning: threshold or number of seeds is too small.\n";
+
+TEST(SeedShares, EachCellGetsItsRoundedShareAndTheSeedMassesAreRated) {
+  struct Case {
+    const char* name;
+    std::vector<double> X;  // nodes along x: the cell midpoints and widths
+    int N;                  // requested seeds
+    double t;               // threshold
+    long actual;
+    double T, s_min, s_max;
+    const char* warning;
+  };
+  const std::vector<Case> cases = {
+      // Shares 1.5 and 1.5 round away from zero to 2 and 2.
+      {"two equal cells, three seeds", {0, 1, 2, 3}, 3, -1.0, 4, 2.0, 0.5, 0.5, nullptr},
+      // Midpoints 0, 1, ..., 9, 100: nine cells of mass 1 and one of 91, M = 100; the light
+      // shares are 0.1 (one seed each), the heavy one 9.1 (nine).
+      {"light cells still get one seed",
+       {-0.5, 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 190.5}, 10, -1.0, 18, 100.0, 1.0,
+       91.0 / 9, kStrongWarning},
+      // Midpoints 0, 0.5, 1, 10: masses 0.5, 0.5, 9 give seeds 1, 1, 9: seed masses 0.5, 0.5, 1.
+      {"half the largest seed mass", {-0.25, 0.25, 0.75, 1.25, 18.75}, 10, -1.0, 11, 10.0, 0.5,
+       1.0, kMildWarning},
+      // Midpoints 0, 1.5, 3, 10: masses 1.5, 1.5, 7 give seeds 2, 2, 7: masses 0.75, 0.75, 1.
+      {"three quarters of the largest", {-0.5, 0.5, 2.5, 3.5, 16.5}, 10, -1.0, 11, 10.0, 0.75,
+       1.0, nullptr},
+      // No cell reaches the threshold: the extremes keep their starting values.
+      {"no qualifying cell", {0, 1, 2, 3}, 10, 5.0, 0, 0.0, DBL_MAX, -DBL_MAX, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SeedRun run = run_seed_pass(row_of_cells(c.X), c.N, c.t);
+    EXPECT_EQ(run.totals.actual, c.actual);
+    EXPECT_EQ(run.lines.size(), static_cast<std::size_t>(c.actual));
+    EXPECT_EQ(run.totals.T, c.T);
+    EXPECT_EQ(run.totals.s_min, c.s_min);
+    EXPECT_EQ(run.totals.s_max, c.s_max);
+    const char* warning = seed_mass_warning(run.totals.s_min, run.totals.s_max);
+    if (c.warning == nullptr) {
+      EXPECT_EQ(warning, nullptr);
+    } else {
+      EXPECT_STREQ(warning, c.warning);
+    }
+  }
 }
 
-TEST(SeedShares, LightCellsStillGetOneSeedAndRaiseTheStrongWarning) {
-  // Midpoints 0, 1, ..., 9, 100: nine cells of mass 1 and one of 91, M = 100.
-  // With N = 10 the light shares are 0.1 (one seed each), the heavy one 9.1 (nine).
-  const SeedRun run = run_seed_pass(
+TEST(SeedShares, EverySeedCarriesItsCellsMassOverItsSeedCount) {
+  const SeedRun equal = run_seed_pass(row_of_cells({0, 1, 2, 3}), 3, -1.0);
+  EXPECT_EQ(lines_with_mass(equal, 0.5), 4);
+  const SeedRun light = run_seed_pass(
       row_of_cells({-0.5, 0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 190.5}), 10, -1.0);
-  EXPECT_EQ(run.totals.actual, 18);
-  EXPECT_EQ(run.totals.T, 100.0);
-  EXPECT_EQ(run.totals.s_min, 1.0);
-  EXPECT_EQ(run.totals.s_max, 91.0 / 9);
-  EXPECT_EQ(lines_with_mass(run, 1.0), 9);
-  EXPECT_EQ(lines_with_mass(run, 91.0 / 9), 9);
-  EXPECT_STREQ(seed_mass_warning(run.totals.s_min, run.totals.s_max),
-               "\nWARNING: threshold or number of seeds is too small!\n");
+  EXPECT_EQ(lines_with_mass(light, 1.0), 9);
+  EXPECT_EQ(lines_with_mass(light, 91.0 / 9), 9);
   // The first seed lies at x_lo + dx*41/32767, y_lo + dy*18467/32767, z_lo + dz*6334/32767.
   char first[128];
   snprintf(first, sizeof first, "%G %G %G 1 0\n", 41 / 32767.0, 18467 / 32767.0 + 0.5,
            6334 / 32767.0 + 0.5);
-  EXPECT_EQ(run.lines.at(0), first);
-}
-
-TEST(SeedShares, HalfTheLargestSeedMassGivesTheMildWarning) {
-  // Midpoints 0, 0.5, 1, 10: masses 0.5, 0.5, 9 with N = 10 give shares 0.5,
-  // 0.5, 9 and seeds 1, 1, 9: seed masses 0.5, 0.5, 1.
-  const SeedRun run = run_seed_pass(row_of_cells({-0.25, 0.25, 0.75, 1.25, 18.75}), 10, -1.0);
-  EXPECT_EQ(run.totals.actual, 11);
-  EXPECT_EQ(run.totals.s_min, 0.5);
-  EXPECT_EQ(run.totals.s_max, 1.0);
-  EXPECT_STREQ(seed_mass_warning(run.totals.s_min, run.totals.s_max),
-               "\nWarning: threshold or number of seeds is too small.\n");
-}
-
-TEST(SeedShares, ThreeQuartersOfTheLargestSeedMassGivesNoWarning) {
-  // Midpoints 0, 1.5, 3, 10: masses 1.5, 1.5, 7 with N = 10 give seeds 2, 2, 7:
-  // seed masses 0.75, 0.75, 1.
-  const SeedRun run = run_seed_pass(row_of_cells({-0.5, 0.5, 2.5, 3.5, 16.5}), 10, -1.0);
-  EXPECT_EQ(run.totals.actual, 11);
-  EXPECT_EQ(run.totals.s_min, 0.75);
-  EXPECT_EQ(run.totals.s_max, 1.0);
-  EXPECT_EQ(seed_mass_warning(run.totals.s_min, run.totals.s_max), nullptr);
-}
-
-TEST(SeedShares, NoQualifyingCellLeavesTheExtremesAndNoWarning) {
-  const SeedRun run = run_seed_pass(row_of_cells({0, 1, 2, 3}), 10, 5.0);
-  EXPECT_EQ(run.totals.actual, 0);
-  EXPECT_EQ(run.totals.T, 0.0);
-  EXPECT_EQ(run.totals.s_min, DBL_MAX);
-  EXPECT_EQ(run.totals.s_max, -DBL_MAX);
-  EXPECT_TRUE(run.lines.empty());
-  EXPECT_EQ(seed_mass_warning(run.totals.s_min, run.totals.s_max), nullptr);
+  EXPECT_EQ(light.lines.at(0), first);
 }
 
 TEST(SeedMassWarning, StrictlyBelowEachRatio) {
-  const char* strong = "\nWARNING: threshold or number of seeds is too small!\n";
-  const char* mild = "\nWarning: threshold or number of seeds is too small.\n";
-  EXPECT_STREQ(seed_mass_warning(0.4999, 1.0), strong);
-  EXPECT_STREQ(seed_mass_warning(0.5, 1.0), mild);
-  EXPECT_STREQ(seed_mass_warning(0.7499, 1.0), mild);
+  EXPECT_STREQ(seed_mass_warning(0.4999, 1.0), kStrongWarning);
+  EXPECT_STREQ(seed_mass_warning(0.5, 1.0), kMildWarning);
+  EXPECT_STREQ(seed_mass_warning(0.7499, 1.0), kMildWarning);
   EXPECT_EQ(seed_mass_warning(0.75, 1.0), nullptr);
   EXPECT_EQ(seed_mass_warning(1.0, 1.0), nullptr);
 }
