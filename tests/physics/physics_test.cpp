@@ -181,6 +181,40 @@ TEST(PhysicsCrossFlow, VerticalMomentumIsKeptAndTheJetTendsToUambOverK) {
   EXPECT_NEAR(last.U, Ulim, kHalfSpeed + std::fabs(U0 - Ulim) / last.dil);
 }
 
+// The entrainment of a bent-over jet follows the speed relative to the
+// current: Mflx' = E = Vrel pi D alpha Ramb with Vrel = |(Uamb - U, V)|. Over
+// the second half of the path (the jet moves nearly with the current there,
+// Vrel about 0.25 Uamb), the growth of dil equals the trapezoid sum of E / M0
+// taken from the printed U, V and D along the chords of jetpath.bou.
+TEST(PhysicsCrossFlow, EntrainmentFollowsTheSpeedRelativeToTheCurrent) {
+  const Deck d = physics::cross_flow_deck();
+  const JetRun run = run_ok(d);
+  const physics::AmbientRow& a = d.rows.front();
+  const double Uamb = d.flow / d.area;
+  const double Ramb = physics::water_density(a.tr, a.sr);
+  const double M0 = physics::water_density(d.Tdis, d.Sdis) * d.Qdis;
+  const double per_row = physics::kPi * d.alpha_in * Ramb / M0;  // E / M0 = per_row Vrel D
+  const std::size_t first = run.rows.size() / 2;
+  double sum = 0, bound = 0;
+  for (std::size_t i = first; i + 1 < run.rows.size(); ++i) {
+    const double ds = std::hypot(run.bou[i + 1].X - run.bou[i].X, run.bou[i + 1].Y - run.bou[i].Y);
+    double e[2], de[2];
+    for (int j = 0; j < 2; ++j) {
+      const PathRow& r = run.rows[i + static_cast<std::size_t>(j)];
+      const double Vrel = std::hypot(Uamb - r.U, r.V);
+      e[j] = per_row * Vrel * r.size;
+      // Vrel to sqrt(2) x 0.005 (U and V), D to 0.005.
+      de[j] = per_row * (std::sqrt(2.0) * kHalfSpeed * r.size + Vrel * kHalfDiam);
+    }
+    sum += ds * (e[0] + e[1]) / 2;
+    // Each chord to 2 sqrt(2) x 0.005 ft.
+    bound += ds * (de[0] + de[1]) / 2 + kPathRounding * (e[0] + e[1]) / 2;
+  }
+  const double growth = run.rows.back().dil - run.rows[first].dil;
+  ASSERT_GT(growth, 100);
+  EXPECT_NEAR(growth, sum, bound + 2 * kHalfDil) << "relative bound " << bound / growth;
+}
+
 // Linear salinity stratification, still water: a pure plume's first rise above
 // its virtual origin is C alpha^(-1/2) F^(1/4) N^(-3/4). The three runs have N
 // in the ratio 1 : 2 : 4 and depths of about 1.2 rises, so the step (depth/100)
