@@ -29,7 +29,31 @@ Deck law_deck(bool slot, bool buoyant) {
   return d;
 }
 
+// Log-log slopes of dil against the path length s (sum of the chords of
+// jetpath.bou) and against X, over the second half of the path.
+void far_field_growth(const JetRun& r, double* length, double* s_exponent, double* x_exponent) {
+  std::vector<double> s(1, 0);
+  for (std::size_t i = 1; i < r.bou.size(); ++i)
+    s.push_back(s.back() + std::hypot(r.bou[i].X - r.bou[i - 1].X, r.bou[i].Y - r.bou[i - 1].Y));
+  *length = s.back();
+  std::vector<double> ls, lx, ld;
+  for (std::size_t i = 0; i < r.rows.size(); ++i) {
+    if (s[i] < s.back() / 2) continue;
+    ls.push_back(std::log(s[i]));
+    lx.push_back(std::log(r.bou[i].X));
+    ld.push_back(std::log(r.rows[i].dil));
+  }
+  *s_exponent = fit_line(ls, ld).slope;
+  *x_exponent = fit_line(lx, ld).slope;
+}
+
 }  // namespace
+
+double product_rounding(double a, double ea, double b, double eb) {
+  // 1e-9: the model's own floating-point error, far below any printed digit.
+  constexpr double kFloatSlack = 1e-9;
+  return std::fabs(a) * eb + std::fabs(b) * ea + ea * eb + kFloatSlack;
+}
 
 double printed_initial_alpha(const JetRun& run) {
   const std::size_t at = run.out.find(kAlphaLine);
@@ -97,11 +121,11 @@ Measures measure_all() {
     const Deck d = tracer_deck();
     const JetRun r = run_jetpath(d);
     const AmbientRow& a = d.rows.front();
-    m.tracer_t_excess = d.Tdis - a.tr;
-    m.tracer_s_excess = d.Sdis - a.sr;
     for (const PathRow& row : r.rows) {
-      m.tracer_t_error = std::max(m.tracer_t_error, std::fabs((row.Tplm - row.Tamb) * row.dil - m.tracer_t_excess));
-      m.tracer_s_error = std::max(m.tracer_s_error, std::fabs((row.Splm - row.Samb) * row.dil - m.tracer_s_excess));
+      const double dt = std::fabs((row.Tplm - a.tr) * row.dil - (d.Tdis - a.tr));
+      const double ds = std::fabs((row.Splm - a.sr) * row.dil - (d.Sdis - a.sr));
+      m.tracer_t_worst = std::max(m.tracer_t_worst, dt / product_rounding(row.Tplm - a.tr, 0.05, row.dil, 0.0005));
+      m.tracer_s_worst = std::max(m.tracer_s_worst, ds / product_rounding(row.Splm - a.sr, 0.0005, row.dil, 0.0005));
     }
   }
   {
@@ -110,20 +134,13 @@ Measures measure_all() {
     const double Uamb = d.flow / d.area;
     const double V0 = d.Qdis / (kPi * d.d0 * d.d0 / 4);
     m.cross_flow_u_ratio = r.rows.back().U / Uamb;
-    // Path length along the curved path: the sum of the chords between centre-line points.
-    std::vector<double> s(1, 0);
-    for (std::size_t i = 1; i < r.bou.size(); ++i)
-      s.push_back(s.back() + std::hypot(r.bou[i].X - r.bou[i - 1].X, r.bou[i].Y - r.bou[i - 1].Y));
-    m.cross_flow_length = s.back();
-    std::vector<double> ls, ld;
-    for (std::size_t i = 0; i < r.rows.size(); ++i) {
-      m.cross_flow_v_error = std::max(m.cross_flow_v_error, std::fabs(r.rows[i].V * r.rows[i].dil - V0));
-      if (s[i] >= s.back() / 2) {
-        ls.push_back(std::log(s[i]));
-        ld.push_back(std::log(r.rows[i].dil));
-      }
-    }
-    m.cross_flow_dil_exponent = fit_line(ls, ld).slope;
+    for (const PathRow& row : r.rows)
+      m.cross_flow_v_worst = std::max(m.cross_flow_v_worst, std::fabs(row.V * row.dil - V0) / product_rounding(row.V, 0.005, row.dil, 0.0005));
+    far_field_growth(r, &m.cross_flow_length, &m.cross_flow_dil_exponent, &m.cross_flow_x_exponent);
+    // Ten times the depth: steps of 20 ft, a path of about 18,000 ft.
+    Deck longer = d;
+    longer.depth = 2000;
+    far_field_growth(run_jetpath(longer), &m.long_flow_length, &m.long_flow_dil_exponent, &m.long_flow_x_exponent);
   }
   {
     double zv = 0;

@@ -16,12 +16,15 @@ struct Measures {
   // Printed initial entrainment coefficients of the Froude-number law: a neutral
   // jet (upper clamp) and a slow buoyant source (lower clamp), round and slot.
   double alpha_round_jet = 0, alpha_round_plume = 0, alpha_slot_jet = 0, alpha_slot_plume = 0;
-  // Tracers: largest |(Tplm - Tamb) dil - (Tdis - Tamb)| and the same for salinity.
-  double tracer_t_error = 0, tracer_t_excess = 0, tracer_s_error = 0, tracer_s_excess = 0;
-  // Cross-flow: final U / Uamb, path length, log-log slope of dil against s over the
-  // second half of the path, largest |V dil - V0|.
+  // Tracers: the largest |(Tplm - Tamb) dil - (Tdis - Tamb)| over the rows, as a
+  // fraction of what the printed digits allow on that row; the same for salinity.
+  double tracer_t_worst = 0, tracer_s_worst = 0;
+  // Cross-flow: final U / Uamb, path length, log-log slopes of dil against s and
+  // against X over the second half of the path, the largest |V dil - V0| as a
+  // fraction of its rounding bound; and the slopes of a ten times longer path.
   double cross_flow_u_ratio = 0, cross_flow_length = 0, cross_flow_dil_exponent = 0,
-         cross_flow_v_error = 0;
+         cross_flow_x_exponent = 0, cross_flow_v_worst = 0;
+  double long_flow_length = 0, long_flow_dil_exponent = 0, long_flow_x_exponent = 0;
   // Stratification: exponent of the first rise in N, first rise over the classical
   // top-hat value and over k^(1/8) times it (weakest stratification), and the summary's
   // maximum elevation against the first rise in a deep column.
@@ -43,6 +46,10 @@ constexpr StratifiedCase kStratified[] = {{1e-5, 100}, {4e-5, 60}, {16e-5, 36}};
 
 // Rise heights above the virtual origin of the same source in uniform water.
 std::vector<double> stratified_rises(double* z_virtual);
+
+// |a_printed b_printed - exact| when a and b are printed to +-ea and +-eb:
+// |a| eb + |b| ea + ea eb (and 1e-9 for the model's floating-point error).
+double product_rounding(double a, double ea, double b, double eb);
 
 // The initial entrainment coefficient printed by a run.
 double printed_initial_alpha(const JetRun& run);

@@ -28,11 +28,7 @@ constexpr double kHalfSalt = 0.0005;   // %4.3lf
 // to +-0.005: at most 2 sqrt(2) x 0.005 = 0.0142 ft off.
 constexpr double kPathRounding = 0.015;
 
-// |a_printed b_printed - exact| when a and b are printed to +-ea and +-eb:
-// |a| eb + |b| ea + ea eb.
-double product_rounding(double a, double ea, double b, double eb) {
-  return std::fabs(a) * eb + std::fabs(b) * ea + ea * eb;
-}
+using physics::product_rounding;
 
 JetRun run_ok(const Deck& deck) {
   const JetRun run = physics::run_jetpath(deck);

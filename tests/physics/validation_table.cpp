@@ -63,16 +63,18 @@ int main() {
           format(" = %.2f", m.alpha_slot_plume / m.alpha_slot_jet));
   row("tracers, uniform river", "(Tplm - Tamb) dil = Tdis - Tamb, same for salinity",
       "the same exactly",
-      format("largest deviation %.3f degF (of %.0f), %.5f (of %.3f) salinity, within the printed "
-             "digits",
-             m.tracer_t_error, m.tracer_t_excess, m.tracer_s_error, m.tracer_s_excess));
-  row("bent-over jet in a current", "dil ~ x^(2/3), U tends to Uamb",
-      "V dil = V0; (U - Uamb/k) dil = U0 - Uamb/k, so U tends to Uamb/k = 0.752 Uamb, relative "
-      "speed 0.248 Uamb, dil ~ s^2",
-      format("U/Uamb %.3f at s = %.0f ft; dil ~ s^%.2f over its last half; largest |V dil - V0| "
-             "%.3f fps",
-             m.cross_flow_u_ratio, m.cross_flow_length, m.cross_flow_dil_exponent,
-             m.cross_flow_v_error));
+      format("every row within its printed digits (worst row at %.0f %% of the rounding bound "
+             "for temperature, %.0f %% for salinity)",
+             100 * m.tracer_t_worst, 100 * m.tracer_s_worst));
+  row("bent-over jet in a current", "dil ~ x^(2/3); the jet takes up the current's speed",
+      "V dil = V0; (U - Uamb/k) dil = U0 - Uamb/k, so U tends to Uamb/k = 0.752 Uamb and the "
+      "relative speed to 0.248 Uamb; dil ~ s^2",
+      format("U/Uamb %.2f (U printed to 2 decimals) at s = %.0f ft; V dil = V0 on every row (worst at %.0f %% of the "
+             "rounding bound); over the second half of the path dil ~ s^%.2f, x^%.2f (path of "
+             "%.0f ft) and s^%.2f, x^%.2f (path of %.0f ft)",
+             m.cross_flow_u_ratio, m.cross_flow_length, 100 * m.cross_flow_v_worst,
+             m.cross_flow_dil_exponent, m.cross_flow_x_exponent, m.cross_flow_length,
+             m.long_flow_dil_exponent, m.long_flow_x_exponent, m.long_flow_length));
   row("linear stratification, still water",
       "first rise z = C alpha^(-1/2) (B/pi)^(1/4) N^(-3/4), C = 1.81",
       "z ~ N^(-3/4); buoyancy divided by k: z = k^(1/8) = 1.036 of the classical",
