@@ -74,11 +74,11 @@ TEST(PhysicsPlaneJet, WidthGrowsLinearlyAndDilutionSquaredToo) {
     const PathRow& r = run.rows[i];
     const double s = physics::straight_path_length(run, i);
     EXPECT_NEAR(r.size, d.d0 + 2 * a * s, kHalfWidth + 2 * a * kPathRounding) << "row " << i;
-    // dil^2 to 2 dil x 0.0005 (+ 0.0005^2); RK4 on Mflx' ~ 1/Mflx with h <= 1 ft
-    // against a length scale d0 / (2 alpha) = 10 ft and more adds below 1e-4 of dil^2.
+    // dil^2 to 2 dil x 0.0005 (+ 0.0005^2). RK4 on Mflx' ~ 1/Mflx errs by about
+    // (h/L)^5 per step, with L = d0 dil^2 / (2 alpha) >= 10 ft and h <= 1 ft: far
+    // below the printed digits.
     EXPECT_NEAR(r.dil * r.dil, 1 + 2 * a * s / d.d0,
-                product_rounding(r.dil, kHalfDil, r.dil, kHalfDil) + 2 * a / d.d0 * kPathRounding +
-                    1e-4 * r.dil * r.dil)
+                product_rounding(r.dil, kHalfDil, r.dil, kHalfDil) + 2 * a / d.d0 * kPathRounding)
         << "row " << i;
     EXPECT_NEAR(r.U * r.dil, U0, product_rounding(r.U, kHalfSpeed, r.dil, kHalfDil)) << "row " << i;
   }
@@ -222,9 +222,11 @@ TEST(PhysicsStratified, FirstRiseScalesAsNToTheMinusThreeQuarters) {
   const auto& cases = physics::kStratified;
   for (std::size_t i = 1; i < rises.size(); ++i) {
     const double n_ratio = std::sqrt(cases[i].gamma / cases[0].gamma);
-    // The turn is located to about h/2 = 0.6 % of the rise in each run, the same
-    // fraction in all three; z_v (a few ft, from the uniform run) to 0.1 ft. 2 %.
-    EXPECT_NEAR(rises[i] / rises[0] / std::pow(n_ratio, -0.75), 1, 0.02) << "case " << i;
+    // The turn is located to h/2 = 0.6 % of the rise in each run (the step that
+    // holds it rises and falls; where it turns within the step is estimated), so a
+    // ratio is good to 1.2 %; Y is printed to 0.005 ft and z_v (a few ft, from the
+    // uniform run) is good to 0.1 ft. 1.5 %.
+    EXPECT_NEAR(rises[i] / rises[0] / std::pow(n_ratio, -0.75), 1, 0.015) << "case " << i;
   }
   // The model's own top-hat rise (buoyancy over k): the step's h/2 = 0.6 %, the
   // virtual origin 0.1 %, the source's momentum and the curvature of the

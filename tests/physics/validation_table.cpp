@@ -32,55 +32,61 @@ int main() {
               "measured from jetpath runs |\n");
   std::printf("|---|---|---|---|\n");
   row("round jet, still water", "Q - Q0 = 2 sqrt(pi) alpha sqrt(Q0 W0) s",
-      "the same exactly (k cancels); D = d0 + 4 alpha s, dil = 1 + 4 alpha s/d0, U dil = U0",
-      format("Q/classical %.4f at s = %.0f ft; largest |D - (d0 + 4 alpha s)| %.3f ft, "
-             "|dil - (1 + 4 alpha s/d0)| %.4f",
+      "the same, exactly (k cancels): D = d0 + 4 alpha s, dil = 1 + 4 alpha s/d0, U dil = U0",
+      format("Q/classical = %.4f at s = %.0f ft; D and dil off their lines by at most %.3f ft "
+             "and %.4f (printed digits)",
              m.round_jet_flux_ratio, m.round_jet_length, m.round_jet_size_error,
              m.round_jet_dil_error));
   row("plane jet (slot), still water", "two faces: dil^2 = 1 + 4 alpha s/d0",
-      "one face: B = d0 + 2 alpha s, dil^2 = 1 + 2 alpha s/d0; dil 2^(-1/2) = 0.707 of the "
-      "two-face result",
-      format("dil/two-face %.3f at s = %.0f ft; largest |B - (d0 + 2 alpha s)| %.3f ft",
+      "one face: B = d0 + 2 alpha s, dil^2 = 1 + 2 alpha s/d0, so dil tends to 2^(-1/2) = "
+      "0.707 of the two-face result",
+      format("dil/two-face = %.3f at s = %.0f ft; B off its line by at most %.3f ft",
              m.plane_jet_two_face_ratio, m.plane_jet_length, m.plane_jet_size_error));
-  row("round plume, still water (100-1000 d0)",
-      "b = (6/5) alpha z; Q = (6 alpha/5)(9 alpha/10)^(1/3) pi^(2/3) B^(1/3) z^(5/3); w ~ "
+  row("round plume, still water, 100 to 1000 d0",
+      "b = (6/5) alpha z; Q = (6 alpha/5) (9 alpha/10)^(1/3) pi^(2/3) B^(1/3) z^(5/3); w ~ "
       "z^(-1/3)",
-      "D = (12/5) alpha z; dil ~ z^(5/3), V ~ z^(-1/3); dil k^(-1/3) = 0.909 of the classical",
-      format("dD/dz / (12/5 alpha) %.4f; dil ~ z^%.4f; V ~ z^%.3f; dil/classical %.3f",
-             m.round_plume.size_slope / (2.4 * 0.1), m.round_plume.dil_exponent,
-             m.round_plume.v_exponent, m.round_plume.classical_ratio));
-  row("line plume (slot), still water", "two faces: width 2 alpha z, Q = 2 alpha (B/(2 alpha))^(1/3) z",
-      "one face: B = alpha z, dil ~ z, V constant = (B/(k alpha))^(1/3); dil 2^(-2/3) k^(-1/3) = "
-      "0.559 of the classical",
-      format("dB/dz / alpha %.4f; dil ~ z^%.4f; V ~ z^%.3f; dil/classical %.3f",
-             m.line_plume.size_slope / 0.1, m.line_plume.dil_exponent, m.line_plume.v_exponent,
-             m.line_plume.classical_ratio));
-  row("entrainment coefficient", "plume alpha about 5/3 of jet alpha (experiments)",
-      "Froude law: at most 0.061518/0.053800 = 1.143 (round), 0.080395/0.052950 = 1.518 (slot)",
-      format("printed initial coefficients: round %.3f/%.3f = %.2f; slot %.3f/%.3f",
+      "buoyancy over k: D = (12/5) alpha z, dil ~ z^(5/3), V ~ z^(-1/3); dil k^(-1/3) = 0.909 of "
+      "the classical",
+      format("dD/dz = %.4f (12/5) alpha; dil ~ z^%.4f; V ~ z^%.3f; dil/classical = %.3f",
+             m.round_plume.size_slope / (2.4 * physics::round_plume_deck().alpha_in),
+             m.round_plume.dil_exponent, m.round_plume.v_exponent,
+             m.round_plume.classical_ratio));
+  row("line plume (slot), still water, 100 to 1000 d0",
+      "two faces: width 2 alpha z; Q = 2 alpha (B/(2 alpha))^(1/3) z; w constant",
+      "one face: B = alpha z, dil ~ z, V = (B/(k alpha))^(1/3) constant; dil 2^(-2/3) k^(-1/3) "
+      "= 0.559 of the classical",
+      format("dB/dz = %.4f alpha; dil ~ z^%.4f; V ~ z^%.3f; dil/classical = %.3f",
+             m.line_plume.size_slope / physics::line_plume_deck().alpha_in,
+             m.line_plume.dil_exponent, m.line_plume.v_exponent, m.line_plume.classical_ratio));
+  row("entrainment coefficient (alpha_in = 0)", "plume alpha about 5/3 of jet alpha (experiments)",
+      "the Froude-number law between its clamps: at most 0.061518/0.053800 = 1.143 (round), "
+      "0.080395/0.052950 = 1.518 (slot)",
+      format("printed initial coefficients: round %.3f/%.3f = %.2f, slot %.3f/%.3f = %.2f",
              m.alpha_round_plume, m.alpha_round_jet, m.alpha_round_plume / m.alpha_round_jet,
-             m.alpha_slot_plume, m.alpha_slot_jet) +
-          format(" = %.2f", m.alpha_slot_plume / m.alpha_slot_jet));
-  row("tracers, uniform river", "(Tplm - Tamb) dil = Tdis - Tamb, same for salinity",
-      "the same exactly",
+             m.alpha_slot_plume, m.alpha_slot_jet, m.alpha_slot_plume / m.alpha_slot_jet));
+  row("tracers, uniform river", "(Tplm - Tamb) dil = Tdis - Tamb, the same for salinity",
+      "the same, exactly",
       format("every row within its printed digits (worst row at %.0f %% of the rounding bound "
              "for temperature, %.0f %% for salinity)",
              100 * m.tracer_t_worst, 100 * m.tracer_s_worst));
   row("bent-over jet in a current", "dil ~ x^(2/3); the jet takes up the current's speed",
-      "V dil = V0; (U - Uamb/k) dil = U0 - Uamb/k, so U tends to Uamb/k = 0.752 Uamb and the "
-      "relative speed to 0.248 Uamb; dil ~ s^2",
-      format("U/Uamb %.2f (U printed to 2 decimals) at s = %.0f ft; V dil = V0 on every row (worst at %.0f %% of the "
-             "rounding bound); over the second half of the path dil ~ s^%.2f, x^%.2f (path of "
-             "%.0f ft) and s^%.2f, x^%.2f (path of %.0f ft)",
-             m.cross_flow_u_ratio, m.cross_flow_length, 100 * m.cross_flow_v_worst,
-             m.cross_flow_dil_exponent, m.cross_flow_x_exponent, m.cross_flow_length,
-             m.long_flow_dil_exponent, m.long_flow_x_exponent, m.long_flow_length));
+      "V dil = V0 and (U - Uamb/k) dil = U0 - Uamb/k: U tends to Uamb/k = 0.752 Uamb, the "
+      "relative speed to 0.248 Uamb, and dil grows like s^2",
+      format("U = %.2f Uamb (printed to 2 decimals) at s = %.0f ft; V dil = V0 on every row; "
+             "over the second half of the path dil ~ s^%.2f (x^%.2f) on a path of %.0f ft, "
+             "s^%.2f (x^%.2f) on a path of %.0f ft",
+             m.cross_flow_u_ratio, m.cross_flow_length, m.cross_flow_dil_exponent,
+             m.cross_flow_x_exponent, m.cross_flow_length, m.long_flow_dil_exponent,
+             m.long_flow_x_exponent, m.long_flow_length));
+  // C: the rise of the top-hat equations with alpha = 1, B/pi = 1, N = 1.
   row("linear stratification, still water",
-      "first rise z = C alpha^(-1/2) (B/pi)^(1/4) N^(-3/4), C = 1.81",
-      "z ~ N^(-3/4); buoyancy divided by k: z = k^(1/8) = 1.036 of the classical",
-      format("z ~ N^%.3f over a factor 4 in N; first rise/classical %.3f, /(k^(1/8) classical) "
-             "%.3f; summary's maximum elevation %.1f ft against a first rise of %.1f ft",
-             m.rise_n_exponent, m.rise_classical_ratio, m.rise_model_ratio,
-             m.rise_summary_max, m.rise_first));
+      format("first rise z = C alpha^(-1/2) (B/pi)^(1/4) N^(-3/4), C = %.2f (point source)",
+             physics::tophat_rise_height(1, physics::kPi, 1, 1)),
+      "z ~ N^(-3/4); buoyancy over k makes z k^(1/8) = 1.036 of the classical",
+      format("z ~ N^%.3f over a factor 4 in N; first rise = %.3f of the classical, %.3f of "
+             "k^(1/8) times it; in a deeper column the summary's maximum elevation is %.1f ft, "
+             "the first rise %.1f ft",
+             m.rise_n_exponent, m.rise_classical_ratio, m.rise_model_ratio, m.rise_summary_max,
+             m.rise_first));
   return 0;
 }
