@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace physics {
@@ -57,8 +58,8 @@ double product_rounding(double a, double ea, double b, double eb) {
 
 double printed_initial_alpha(const JetRun& run) {
   const std::size_t at = run.out.find(kAlphaLine);
-  if (at == std::string::npos) return NAN;
-  double a = NAN;
+  if (at == std::string::npos) return std::numeric_limits<double>::quiet_NaN();
+  double a = std::numeric_limits<double>::quiet_NaN();
   std::sscanf(run.out.c_str() + at + std::string(kAlphaLine).size(), "%lf", &a);
   return a;
 }

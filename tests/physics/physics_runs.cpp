@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "jetpath/ambient.h"
 #include "tests/support/blackbox.h"
 
+// jetpath's library is moving into namespace jetpath: density is found either way.
+namespace jetpath {}
+
 namespace physics {
+
+using namespace jetpath;
 
 namespace {
 
@@ -29,7 +35,7 @@ bool starts_with(const std::string& line, const char* prefix) {
 constexpr std::size_t kSummaryLabelWidth = 36;
 
 double summary_value(const std::string& line) {
-  double v = NAN;
+  double v = std::numeric_limits<double>::quiet_NaN();
   if (line.size() > kSummaryLabelWidth) std::sscanf(line.c_str() + kSummaryLabelWidth, "%lf", &v);
   return v;
 }
@@ -349,7 +355,7 @@ double first_rise_height(const JetRun& run, const Deck& deck) {
     const double before = run.rows[j - 1].Y, after = run.rows[j].Y;
     return before + (h + after - before) / 2;
   }
-  return NAN;
+  return std::numeric_limits<double>::quiet_NaN();
 }
 
 // Top-hat plume equations in q = b^2 w, m = b^2 w^2, f = b^2 w g' (= F/pi):

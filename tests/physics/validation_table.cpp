@@ -1,7 +1,11 @@
 // Prints the validation table of the README from fresh jetpath runs: for each
 // case the classical result, the model's own prediction and what the runs give.
+//   validation_table               prints the table (Markdown)
+//   validation_table --check FILE  exits 1 unless FILE holds the table verbatim
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,9 +16,13 @@ namespace {
 
 using physics::Measures;
 
-void row(const char* name, const std::string& classical, const std::string& model,
+std::string table;  // the table as it is built, printed or checked at the end
+
+void line(const std::string& text) { table += text + "\n"; }
+
+void row(const std::string& name, const std::string& classical, const std::string& model,
          const std::string& measured) {
-  std::printf("| %s | %s | %s | %s |\n", name, classical.c_str(), model.c_str(), measured.c_str());
+  line("| " + name + " | " + classical + " | " + model + " | " + measured + " |");
 }
 
 template <typename... Values>
@@ -24,13 +32,11 @@ std::string format(const char* fmt, Values... values) {
   return text;
 }
 
-}  // namespace
-
-int main() {
+void build_table() {
   const Measures m = physics::measure_all();
-  std::printf("| case | classical result (top-hat, same alpha) | the model's own prediction | "
-              "measured from jetpath runs |\n");
-  std::printf("|---|---|---|---|\n");
+  line("| case | classical result (top-hat, same alpha) | the model's own prediction | "
+       "measured from jetpath runs |");
+  line("|---|---|---|---|");
   row("round jet, still water", "Q - Q0 = 2 sqrt(pi) alpha sqrt(Q0 W0) s",
       "the same, exactly (k cancels): D = d0 + 4 alpha s, dil = 1 + 4 alpha s/d0, U dil = U0",
       format("Q/classical = %.4f at s = %.0f ft; D and dil off their lines by at most %.3f ft "
@@ -88,5 +94,24 @@ int main() {
              "the first rise %.1f ft",
              m.rise_n_exponent, m.rise_classical_ratio, m.rise_model_ratio, m.rise_summary_max,
              m.rise_first));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  build_table();
+  if (argc == 3 && std::string(argv[1]) == "--check") {
+    std::ifstream in(argv[2]);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find(table) != std::string::npos) return 0;
+    std::printf("%s does not hold this validation table:\n%s", argv[2], table.c_str());
+    return 1;
+  }
+  if (argc != 1) {
+    std::printf("usage: validation_table [--check FILE]\n");
+    return 2;
+  }
+  std::fputs(table.c_str(), stdout);
   return 0;
 }
