@@ -95,14 +95,14 @@ TEST(PhysicsRoundPlume, FarFieldFollowsTheSimilaritySolution) {
   const PlumeFit fit =
       physics::fit_round_plume(run, d, physics::kFarFieldLow, physics::kFarFieldHigh);
   ASSERT_GT(fit.rows, 40u);
-  // D (24 to 240 ft, +-0.005) fitted over 900 ft: the slope is good to 1e-5 of
+  // D (28 to 240 ft, +-0.005) fitted over 900 ft: the slope is good to 1e-5 of
   // itself; the source (1 ft, jet length about 4 ft) leaves less than 0.1 % at
   // z >= 100 d0. 0.5 %.
   EXPECT_NEAR(fit.size_slope / (2.4 * d.alpha_in), 1, 0.005);
-  // dil from 100 up, printed to +-0.0005: exponent good to 1e-4; an error of
+  // dil from 130 up, printed to +-0.0005: exponent good to 1e-4; an error of
   // 0.1 ft in z_v shifts it by about 1e-3. 0.005.
   EXPECT_NEAR(fit.dil_exponent, 5.0 / 3, 0.005);
-  // V falls from 0.67 to 0.31 fps, printed to +-0.005 (at most 1.6 %): over a
+  // V falls from 0.63 to 0.31 fps, printed to +-0.005 (at most 1.6 %): over a
   // factor 10 in z the log-log slope is good to 0.016 / ln 10 = 0.007. 0.015.
   EXPECT_NEAR(fit.v_exponent, -1.0 / 3, 0.015);
   // The dilution against the model's similarity flux, F taken from the salt
