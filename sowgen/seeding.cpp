@@ -5,6 +5,7 @@
 
 #include "common/round_nearest.h"
 #include "sowgen/report.h"
+#include "sowgen/seed_buffer.h"
 #include "sowgen/seed_writer.h"
 #include "sowgen/unit_random.h"
 
@@ -74,6 +75,7 @@ SeedTotals seed_pass(const ConcentrationGrid& grid, const Polygon& outline, int 
   SeedTotals totals;
   totals.s_min = DBL_MAX;
   totals.s_max = -DBL_MAX;
+  SeedBuffer buffer = seed_buffer_for(seeds);
   for (int i = 1; i <= grid.Nx - 2; ++i) {
     for (int j = 1; j <= grid.Ny - 2; ++j) {
       if (!point_in_polygon(outline, grid.X[i], grid.Y[j])) continue;
@@ -91,16 +93,18 @@ SeedTotals seed_pass(const ConcentrationGrid& grid, const Polygon& outline, int 
         const double s = m / n;
         if (s <= totals.s_min) totals.s_min = s;
         if (s >= totals.s_max) totals.s_max = s;
+        const SeedMassText mass = seed_mass_text(s);
         for (int seed = 0; seed < n; ++seed) {
           const double x = unit_random() * sx.d + sx.lo;
           const double y = unit_random() * sy.d + sy.lo;
           const double z = unit_random() * sz.d + sz.lo;
-          write_seed_line(seeds, x, y, z, s);
+          append_seed_line(buffer, x, y, z, mass);
         }
       }
       console("%li seeds\r", totals.actual);
     }
   }
+  flush_seed_buffer(buffer);
   console("%s", kClearProgress);
   return totals;
 }
