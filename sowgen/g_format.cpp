@@ -24,9 +24,9 @@ constexpr double kPowersOfTen[kExactPowers + 1] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The scaled value lies below 2^20, so its one rounding is at most 2^-33 off
-// the exact product; a fraction this close to one half is left undecided.
-constexpr double kHalfwayMargin = 0x1p-30;
+// The rounding point of the sixth digit: n + 1/2 is a double for every
+// n below 2^20.
+constexpr double kHalf = 0.5;
 
 constexpr uint64_t kExponentMask = 0x7ff;
 constexpr int kMantissaBits = 52;
@@ -156,8 +156,12 @@ char* format_G(char* out, double v) {
 
   uint32_t n = static_cast<uint32_t>(scaled);
   const double fraction = scaled - n;  // exact: scaled < 2^20
-  if (std::fabs(fraction - 0.5) <= kHalfwayMargin) return format_G_to_chars(out, v);
-  n += fraction > 0.5 ? 1 : 0;
+  // Rounding is monotone and keeps doubles fixed, so an exact product above
+  // (below) n + 1/2 rounds to a scaled value at or above (below) it: only a
+  // scaled value of exactly n + 1/2 leaves the sixth digit undecided. The
+  // same holds at 10^5 and 10^6, so X is right too.
+  if (fraction == kHalf) return format_G_to_chars(out, v);
+  n += fraction > kHalf ? 1 : 0;
   if (n == kCarry) {
     n = kLowestSix;
     ++X;

@@ -11,8 +11,10 @@ constexpr int kGTextRoom = 24;
 // Writes v into out exactly as printf("%lG", v) would (precision 6, trailing
 // zeros and point removed, "E+dd" below 1E-04 or from 1E+06 on, INF, NAN,
 // -0) and returns the end of the text; no terminator. out needs kGTextRoom
-// bytes. A scaled product decides the six digits wherever its one rounding
-// cannot flip them; everything else goes to format_G_to_chars.
+// bytes. One correctly rounded product a * 10^k gives the six digits for
+// exponents from -17 to 27, except when it lands exactly on a halfway
+// point; those values, and zeros, subnormals, INF, NAN and the exponents
+// beyond, go to format_G_to_chars.
 char* format_G(char* out, double v);
 
 // The same text by std::to_chars with six significant digits, upper-cased:
