@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "sowgen/grid_scan.h"
 #include "sowgen/report.h"
 
 namespace sowgen {
@@ -53,7 +54,7 @@ bool next_data_line(FILE* file) {
 long read_count(FILE* file, FatalError eof_code, FatalError scan_code, const char* name) {
   if (!next_data_line(file)) fatal_error(eof_code, "unexpected EOF at line %li", line);
   long count = 0;
-  if (sscanf(text_buffer, "%li", &count) != 1) {
+  if (!scan_long(text_buffer, &count)) {
     fatal_error(scan_code, "scan error on %s at line %li", name, line);
   }
   return count;
@@ -63,7 +64,7 @@ long read_count(FILE* file, FatalError eof_code, FatalError scan_code, const cha
 double read_value(FILE* file, FatalError eof_code, FatalError scan_code, const char* name) {
   if (!next_data_line(file)) fatal_error(eof_code, "unexpected EOF at line %li", line);
   double value = 0.0;
-  if (sscanf(text_buffer, "%lf", &value) != 1) {
+  if (!scan_double(text_buffer, &value)) {
     fatal_error(scan_code, "scan error on %s at line %li", name, line);
   }
   return value;
