@@ -151,7 +151,8 @@ struct LineMaker {
       v = std::bit_cast<double>(random() >> 1);  // positive: the caller adds signs
     } while (!std::isfinite(v) || v == 0.0);
     const double next = std::nextafter(v, std::numeric_limits<double>::infinity());
-    const long double middle = (static_cast<long double>(v) + next) / 2;  // exact in 64 bits
+    const long double middle =
+        (static_cast<long double>(v) + static_cast<long double>(next)) / 2;  // exact in 64 bits
     char text[96];
     snprintf(text, sizeof text, "%.*Le\n", static_cast<int>(17 + below(12)), middle);
     return text;
