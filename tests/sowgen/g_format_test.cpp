@@ -21,16 +21,6 @@
 
 namespace {
 
-// The sanitizer build runs every conversion several times slower; it
-// compares a fifth of the values.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kScale = 5;
-#else
-constexpr long kScale = 1;
-#endif
-
-long scaled_count(long count) { return count / kScale; }
-
 // Every value compared by one test, and the first few that differ.
 struct Comparison {
   long values = 0;
@@ -86,7 +76,7 @@ double parse(const char* text) { return std::strtod(text, nullptr); }
 TEST(FormatG, RandomBitPatternsOverTheWholeExponentRange) {
   Comparison c;
   std::mt19937_64 bits(20261221);
-  const long count = scaled_count(1500000);
+  const long count = 1500000;
   for (long n = 0; n < count; ++n) c.check(std::bit_cast<double>(bits()));
   expect_all_equal(c, count);
 }
@@ -117,7 +107,7 @@ TEST(FormatG, NearHalfwayPointsOfTheSixthDigit) {
   std::mt19937_64 random(7);
   std::uniform_int_distribution<int> six_digits(100000, 999999);
   std::uniform_int_distribution<int> exponent(-323, 308);
-  const long count = scaled_count(240000);
+  const long count = 240000;
   for (long n = 0; n < count; ++n) {
     const int digits = six_digits(random);
     char text[40];
@@ -134,7 +124,7 @@ TEST(FormatG, NearHalfwayPointsOfTheSixthDigit) {
       c.check_around(parse(text), 2);
     }
   }
-  expect_all_equal(c, scaled_count(2900000));
+  expect_all_equal(c, 2900000);
 }
 
 // Doubles whose exact decimal value has seven significant digits ending in
@@ -145,7 +135,7 @@ TEST(FormatG, NearHalfwayPointsOfTheSixthDigit) {
 TEST(FormatG, ExactTiesRoundToEven) {
   Comparison c;
   std::mt19937_64 random(11);
-  const long per_family = scaled_count(25000);
+  constexpr long per_family = 25000;
   for (int i = 0; i <= 8; ++i) {
     std::uniform_int_distribution<long> tens(100000, 999999);
     for (long n = 0; n < per_family; ++n) {
@@ -171,14 +161,14 @@ TEST(FormatG, ExactTiesRoundToEven) {
       }
     }
   }
-  expect_all_equal(c, scaled_count(2500000));
+  expect_all_equal(c, 2500000);
 }
 
 TEST(FormatG, SubnormalsZerosInfinitiesAndNaNs) {
   Comparison c;
   std::mt19937_64 random(13);
   const uint64_t kMantissa = (uint64_t{1} << 52) - 1;
-  const long count = scaled_count(400000);
+  const long count = 400000;
   for (long n = 0; n < count; ++n) {
     const uint64_t sign = (random() & 1) << 63;
     c.check(std::bit_cast<double>(sign | (random() & kMantissa)));
@@ -220,7 +210,7 @@ TEST(FormatG, SubnormalsZerosInfinitiesAndNaNs) {
 TEST(FormatG, SeedCoordinatesAndMasses) {
   Comparison c;
   std::mt19937_64 random(17);
-  const long grids = scaled_count(24);
+  const long grids = 24;
   for (long g = 0; g < grids; ++g) {
     const double scale = std::pow(10.0, static_cast<double>(g % 12) - 4.0);
     std::uniform_real_distribution<double> origin(-2000.0 * scale, 2000.0 * scale);
@@ -237,11 +227,11 @@ TEST(FormatG, SeedCoordinatesAndMasses) {
     }
   }
   std::uniform_real_distribution<double> log_mass(-3.0, 9.0);
-  for (long n = 0; n < scaled_count(200000); ++n) {
+  for (long n = 0; n < 200000; ++n) {
     const double m = std::pow(10.0, log_mass(random));
     c.check(m / static_cast<double>(1 + n % 1000));
   }
-  expect_all_equal(c, scaled_count(3000000));
+  expect_all_equal(c, 3000000);
 }
 
 }  // namespace

@@ -18,12 +18,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kScale = 5;  // sanitized sscanf is slow
-#else
-constexpr long kScale = 1;
-#endif
-
 // A line as the reader hands it over: at most 255 characters of it.
 constexpr std::size_t kPieceLength = 255;
 
@@ -171,21 +165,21 @@ struct LineMaker {
 TEST(GridScan, DecimalLinesReadAsSscanfReadsThem) {
   Differences d;
   LineMaker make(101);
-  for (long n = 0; n < 400000 / kScale; ++n) d.check_double(piece(make.decimal_line()));
+  for (long n = 0; n < 400000; ++n) d.check_double(piece(make.decimal_line()));
   expect_no_differences(d);
 }
 
 TEST(GridScan, HexInfNanAndRangeEdgesReadAsSscanfReadsThem) {
   Differences d;
   LineMaker make(202);
-  for (long n = 0; n < 20000 / kScale; ++n) d.check_double(piece(make.special_line()));
+  for (long n = 0; n < 20000; ++n) d.check_double(piece(make.special_line()));
   expect_no_differences(d);
 }
 
 TEST(GridScan, NearHalfwayDecimalsRoundAsSscanfRoundsThem) {
   Differences d;
   LineMaker make(303);
-  for (long n = 0; n < 200000 / kScale; ++n) {
+  for (long n = 0; n < 200000; ++n) {
     const std::string line = make.near_halfway_line();
     d.check_double(line);
     d.check_double("-" + line);
@@ -199,7 +193,7 @@ TEST(GridScan, NearHalfwayDecimalsRoundAsSscanfRoundsThem) {
 TEST(GridScan, LongLinesCutToPieces) {
   Differences d;
   LineMaker make(404);
-  for (long n = 0; n < 20000 / kScale; ++n) {
+  for (long n = 0; n < 20000; ++n) {
     const std::string line = make.digits(200 + make.below(200)) + "." + make.digits(100) + "\n";
     d.check_double(piece(line));
     d.check_double(piece("0." + line));
@@ -211,7 +205,7 @@ TEST(GridScan, LongLinesCutToPieces) {
 TEST(GridScan, CountLinesReadAsSscanfReadsThem) {
   Differences d;
   LineMaker make(505);
-  for (long n = 0; n < 200000 / kScale; ++n) d.check_long(piece(make.count_line()));
+  for (long n = 0; n < 200000; ++n) d.check_long(piece(make.count_line()));
   for (const char* line : {"20 Nx\n", "8000 Nx*Ny*Nz\n", "0x40\n", "012\n", "09\n", "-4 Nx\n",
                            " 4\n", "Nx 4\n", "\n", "", "99999999999999999999\n",
                            "999999999999999999\n", "9223372036854775807\n",
