@@ -31,7 +31,8 @@ constexpr double kHalf = 0.5;
 constexpr uint64_t kExponentMask = 0x7ff;
 constexpr int kMantissaBits = 52;
 constexpr int kExponentBias = 1023;
-// floor(e2*log10(2)) to within one, with log10(2) ~ 78913 / 2^18.
+// floor(e2*log10(2)) as (e2*78913) >> 18: exact for every binary exponent
+// of a double, -1074 to 1023.
 constexpr int64_t kLog10Of2Times2To18 = 78913;
 constexpr int kLog10Shift = 18;
 constexpr int kSignShift = 63;
