@@ -1,0 +1,3 @@
+#include "plumeplot/plumeplot_run.h"
+
+int main(int argc, char** argv) { return plumeplot::plumeplot_main(argc, argv); }
