@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Runs the example study from the deck to the seeds:
 #   jetpath on both decks, scatgrd on the survey, the grid copied to
-#   PLUME.tb3 beside the outline PLUME.p2d, and sowgen on that prefix.
-# Usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN
+#   PLUME.tb3 beside the outline PLUME.p2d, and sowgen on that prefix;
+#   with PLUMEPLOT, the pictures of the results and the page report.html.
+# Usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN [PLUMEPLOT]
 # WORK_DIR is emptied and refilled; each program runs in a folder of its own,
-# since every program writes fixed file names.
+# since every program writes fixed file names. Each program's console is
+# also kept in its folder (jetpath.txt, scatgrd.txt, sowgen.txt), where the
+# report reads the numbers of the run.
 set -euo pipefail
-if [ $# -ne 4 ]; then
-  echo "usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN" >&2
+if [ $# -ne 4 ] && [ $# -ne 5 ]; then
+  echo "usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN [PLUMEPLOT]" >&2
   exit 2
 fi
 work=$1
 jetpath=$(realpath "$2")
 scatgrd=$(realpath "$3")
 sowgen=$(realpath "$4")
+plumeplot=
+if [ $# -eq 5 ]; then plumeplot=$(realpath "$5"); fi
 examples=$(cd "$(dirname "$0")" && pwd)
 
 # What the seed generator is asked for: 100,000 seeds in the water above
@@ -25,6 +30,23 @@ threshold=2
 
 heading() { printf '\n======== %s\n' "$*"; }
 
+# run_saved FOLDER CONSOLE_FILE out|err PROGRAM ARGS...: runs the program in
+# FOLDER with its console stream (standard output for jetpath, standard
+# error for scatgrd and sowgen) saved in CONSOLE_FILE there, then shows it
+# on that stream; the program's status is kept.
+run_saved() {
+  local folder=$1 console=$2 stream=$3 status=0
+  shift 3
+  if [ "$stream" = out ]; then
+    (cd "$folder" && "$@" >"$console") || status=$?
+    cat "$folder/$console"
+  else
+    (cd "$folder" && "$@" 2>"$console") || status=$?
+    cat "$folder/$console" >&2
+  fi
+  return "$status"
+}
+
 rm -rf "$work"
 mkdir -p "$work/warm_round" "$work/brine_slot" "$work/survey"
 work=$(realpath "$work")
@@ -32,18 +54,26 @@ work=$(realpath "$work")
 for deck in warm_round brine_slot; do
   cp "$examples/$deck.dck" "$work/$deck/"
   heading "jetpath $deck.dck"
-  (cd "$work/$deck" && "$jetpath" "$deck.dck")
+  run_saved "$work/$deck" jetpath.txt out "$jetpath" "$deck.dck"
 done
 
 cp "$examples/survey.xyzc" "$examples/PLUME.p2d" "$work/survey/"
 heading "scatgrd survey.xyzc"
-(cd "$work/survey" && "$scatgrd" survey.xyzc)
+run_saved "$work/survey" scatgrd.txt err "$scatgrd" survey.xyzc
 
 heading "cp scatgrd.tb3 PLUME.tb3"
 cp "$work/survey/scatgrd.tb3" "$work/survey/PLUME.tb3"
 
 heading "sowgen $prefix $seeds $threshold"
-(cd "$work/survey" && "$sowgen" "$prefix" "$seeds" "$threshold")
+run_saved "$work/survey" sowgen.txt err "$sowgen" "$prefix" "$seeds" "$threshold"
+
+if [ -n "$plumeplot" ]; then
+  heading "plumeplot: pictures and report"
+  for deck in warm_round brine_slot; do "$plumeplot" path "$work/$deck"; done
+  "$plumeplot" grid "$work/survey/scatgrd.tb3"
+  "$plumeplot" seeds "$work/survey/$prefix"
+  "$plumeplot" report "$work"
+fi
 
 heading "results"
 cat <<RESULTS
@@ -53,4 +83,11 @@ plume paths     $work/warm_round/  and  $work/brine_slot/
 gridded survey  $work/survey/scatgrd.dat (Tecplot), $work/survey/scatgrd.tb3 (TB3 grid)
 seeds           $work/survey/PLUME.sed (seed file), $work/survey/PLUME.grq (GRQ command file)
 log             $work/survey/SOWGEN.LOG
+consoles        jetpath.txt in each deck's folder, scatgrd.txt and sowgen.txt in $work/survey/
 RESULTS
+if [ -n "$plumeplot" ]; then
+  cat <<REPORT
+pictures        jetpath.svg in each deck's folder, $work/survey/scatgrd.tb3.svg, $work/survey/PLUME.svg
+report          open $work/report.html in a web browser
+REPORT
+fi

@@ -104,7 +104,7 @@ void dotted_table(std::string& html, const std::vector<std::string>& lines) {
 }
 
 bool is_dotted(const std::string& line) {
-  const std::size_t dots = line.find("...");
+  const std::size_t dots = line.find("..");
   return dots != std::string::npos && dots > 0 && line.find_first_not_of(". ", dots) != std::string::npos;
 }
 
@@ -116,7 +116,7 @@ void jetpath_numbers(std::string& html, const fs::path& folder, const std::strin
     return;
   }
   const std::vector<std::string> lines = console_lines(console.string());
-  std::vector<std::string> start, summary, messages;
+  std::vector<std::string> conditions, start, summary, messages;
   bool after_start = false;
   for (const std::string& line : lines) {
     if (starts_with(line, "TITLE:") || starts_with(line, "plume geometry:"))
@@ -126,7 +126,10 @@ void jetpath_numbers(std::string& html, const fs::path& folder, const std::strin
       after_start = true;
       continue;
     }
-    if (!after_start) continue;
+    if (!after_start) {
+      if (is_dotted(line)) conditions.push_back(line);
+      continue;
+    }
     if (is_dotted(line))
       summary.push_back(line);
     else if (line.find("reached") != std::string::npos || line.find("unstable") != std::string::npos)
@@ -138,6 +141,11 @@ void jetpath_numbers(std::string& html, const fs::path& folder, const std::strin
     html += "</pre>\n";
     return;
   }
+  if (!conditions.empty()) {
+    html += "<details><summary>river and discharge conditions</summary>\n";
+    dotted_table(html, conditions);
+    html += "</details>\n";
+  }
   dotted_table(html, start);
   for (const std::string& m : messages) html += "<p>" + xml_escape(m) + "</p>\n";
   if (messages.empty()) html += "<p>The march ran to its step limit.</p>\n";
@@ -147,20 +155,27 @@ void jetpath_numbers(std::string& html, const fs::path& folder, const std::strin
 void sowgen_numbers(std::string& html, const fs::path& folder) {
   const std::vector<std::string> lines = console_lines((folder / "SOWGEN.LOG").string());
   html += "<h3>sowgen: " + xml_escape(folder.filename().string()) + "</h3>\n<table>\n";
-  const char* const labels[] = {"prefix:", "seeds =", "field:", "concentration:", "threshold =",
-                                "plan view area =", "plume volume =", "average thickness =",
-                                "total plume mass =", "average concentration =", "total seed mass =",
-                                "seed mass:"};
+  // What sowgen's lines start with, and the name the report gives each.
+  const char* const labels[][2] = {
+      {"prefix: ", "prefix"},
+      {"seeds = ", "seeds requested"},
+      {"field: ", "grid read (Nx x Ny x Nz = values)"},
+      {"concentration: ", "grid values"},
+      {"threshold = ", "threshold"},
+      {"plan view area = ", "plan view area"},
+      {"plume volume = ", "plume volume"},
+      {"average thickness = ", "average thickness"},
+      {"total plume mass = ", "total plume mass"},
+      {"average concentration = ", "average concentration"},
+      {"total seed mass = ", "total seed mass"},
+      {"seed mass: ", "seed mass range (\u00b5g\u00b7ft\u00b3/l)"},
+  };
   bool warned = false;
   for (const std::string& line : lines) {
-    for (const char* label : labels) {
-      if (!starts_with(line, label)) continue;
-      const std::string head = std::string(label).back() == '=' || std::string(label).back() == ':'
-                                   ? std::string(label).substr(0, std::string(label).size() - 1)
-                                   : label;
-      html += "<tr><td>" + xml_escape(head) + "</td><td class=\"number\">" +
-              xml_escape(line.substr(std::string(label).size())) + "</td></tr>\n";
-    }
+    for (const auto& label : labels)
+      if (starts_with(line, label[0]))
+        html += std::string("<tr><td>") + label[1] + "</td><td class=\"number\">" +
+                xml_escape(line.substr(std::string(label[0]).size())) + "</td></tr>\n";
     if (line.find(" actual seeds") != std::string::npos)
       html += "<tr><td>actual seeds</td><td class=\"number\">" +
               xml_escape(line.substr(0, line.find(' '))) + "</td></tr>\n";
@@ -223,50 +238,47 @@ std::string study_report_html(const std::string& study_dir, const std::string& o
   html += kCss;
   html += "</style>\n</head>\n<body>\n<h1>Example study report</h1>\n";
   html += "<p>Study folder: <code>" + xml_escape(fs::absolute(study).lexically_normal().string()) +
-          "</code>. Every picture links to its SVG file; the files the study wrote are listed "
-          "at the end.</p>\n";
+          "</code>. Each picture is followed by the numbers its program printed and links to "
+          "its SVG file; every file the study wrote is listed at the end.</p>\n";
 
   int pictures = 0;
   html += "<h2>Plume paths</h2>\n";
   for (const fs::path& folder : folders) {
     if (!fs::exists(folder / "jetpath.bou")) continue;
+    const std::string name = folder.filename().string();
     if (fs::exists(folder / "jetpath.svg")) {
-      picture(html, folder / "jetpath.svg", page_dir, "plume path " + folder.filename().string(),
-              "Side view of the plume of " + folder.filename().string() +
+      picture(html, folder / "jetpath.svg", page_dir, "plume path " + name,
+              "Side view of the plume of " + name +
                   ": centre line, edges, pipe and velocity arrows");
       ++pictures;
     } else {
-      html += "<p>No picture of " + xml_escape(folder.filename().string()) + " (jetpath.svg).</p>\n";
+      html += "<p>No picture of " + xml_escape(name) + " (jetpath.svg).</p>\n";
     }
+    jetpath_numbers(html, folder, name);
   }
   html += "<h2>Gridded survey</h2>\n";
-  for (const fs::path& folder : folders)
+  for (const fs::path& folder : folders) {
     for (const fs::path& file : sorted_entries(folder, false)) {
       const std::string name = file.filename().string();
       if (!ends_with(name, ".tb3.svg") && !ends_with(name, ".tb2.svg")) continue;
       picture(html, file, page_dir, "grid " + name,
-              "Colour map of the gridded log10 concentration " +
-                  name.substr(0, name.size() - 4));
+              "Colour map of the gridded log10 concentration " + name.substr(0, name.size() - 4));
       ++pictures;
     }
+    if (fs::exists(folder / "scatgrd.txt")) scatgrd_numbers(html, folder);
+  }
   html += "<h2>Seeds</h2>\n";
-  for (const fs::path& folder : folders)
+  for (const fs::path& folder : folders) {
     for (const fs::path& svg : seed_pictures(folder)) {
       picture(html, svg, page_dir, "seeds " + svg.filename().string(),
               "Seeds in plan view inside the plume outline, coloured by elevation");
       ++pictures;
     }
+    if (fs::exists(folder / "SOWGEN.LOG")) sowgen_numbers(html, folder);
+  }
   if (pictures == 0)
     fail_at(Status::kEmptyFile, study_dir, 0,
             "no pictures found: run plumeplot path, grid and seeds in the study's folders first");
-
-  html += "<h2>Key numbers</h2>\n";
-  for (const fs::path& folder : folders)
-    if (fs::exists(folder / "jetpath.bou")) jetpath_numbers(html, folder, folder.filename().string());
-  for (const fs::path& folder : folders)
-    if (fs::exists(folder / "scatgrd.txt")) scatgrd_numbers(html, folder);
-  for (const fs::path& folder : folders)
-    if (fs::exists(folder / "SOWGEN.LOG")) sowgen_numbers(html, folder);
 
   html += "<h2>Files the study wrote</h2>\n<table>\n<tr><th>file</th><th>size</th></tr>\n";
   std::vector<fs::path> files;

@@ -56,8 +56,9 @@ Svg draw_seeds_view(const std::vector<Point>& outline, const SeedChoice& seeds,
                                         y_range.hi + pad);
   const double bar_left = kMarginLeft + frame.width + kBarGap;
   const double width = bar_left + kRightWidth;
+  const double legend_top = kMarginTop + kBarHeight + 50;
   const double height = std::max(kMarginTop + frame.height + kMarginBottom,
-                                 kMarginTop + kBarHeight + 200);
+                                 legend_top + 4 * kLegendRowHeight + 10);
 
   Svg svg;
   svg_begin(svg, width, height, title, kCss);
@@ -90,7 +91,7 @@ Svg draw_seeds_view(const std::vector<Point>& outline, const SeedChoice& seeds,
                             std::to_string(seeds.total) + " seeds shown";
   const std::string choice = static_cast<std::int64_t>(seeds.seeds.size()) < seeds.total
                                  ? "(evenly through the file)" : "(all of them)";
-  draw_legend(svg, bar_left, kMarginTop + kBarHeight + 50,
+  draw_legend(svg, bar_left, legend_top,
               {{Swatch::kLine, "outline", "plume outline (" + std::to_string(outline.size()) +
                                               " vertices)", 0},
                {Swatch::kDot, "seed-sample", shown, 0},
