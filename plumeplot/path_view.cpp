@@ -37,7 +37,7 @@ constexpr const char* kCss =
     ".edge { fill: none; stroke: #c4570a; stroke-width: 1.2; }\n"
     ".centre-line { fill: none; stroke: #a50f15; stroke-width: 2.2; }\n"
     ".pipe { fill: #8c8c8c; stroke: #333; stroke-width: 1; }\n"
-    ".arrow { fill: none; stroke-width: 1.3; stroke-linecap: round; }\n"
+    ".arrow, .legend-arrow { fill: none; stroke-width: 1.3; stroke-linecap: round; }\n"
     ".ambient { stroke: #1f5fa8; }\n"
     ".cross-section { stroke: #222; stroke-width: 1; }\n";
 
@@ -181,7 +181,7 @@ Svg draw_path_view(const PathFiles& files, const std::string& title) {
   entries.push_back({Swatch::kNone, "", "ambient velocity (" + std::to_string(files.ambient.size()) +
                                             " arrows):", 0});
   if (ambient_key > 0)
-    entries.push_back({Swatch::kArrow, "arrow ambient", speed_text(ambient_key),
+    entries.push_back({Swatch::kArrow, "legend-arrow ambient", speed_text(ambient_key),
                        ambient_key * ambient_scale});
   else
     entries.push_back({Swatch::kNone, "", "  0 everywhere", 0});
@@ -191,7 +191,7 @@ Svg draw_path_view(const PathFiles& files, const std::string& title) {
                                             std::to_string(files.cross.size() / kCrossSectionRows) +
                                             " sections:", 0});
   if (cross_key > 0)
-    entries.push_back({Swatch::kArrow, "arrow cross-section", speed_text(cross_key),
+    entries.push_back({Swatch::kArrow, "legend-arrow cross-section", speed_text(cross_key),
                        cross_key * cross_scale});
   else
     entries.push_back({Swatch::kNone, "", "  none in the file", 0});

@@ -51,7 +51,10 @@ std::string significant_text(double value) {
   if (magnitude == 0) return "0";
   if (magnitude >= 1e-3 && magnitude < 1e7) {
     const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-    return number_text(value, std::max(0, kDigits - 1 - exponent));
+    if (exponent < kDigits - 1) return number_text(value, kDigits - 1 - exponent);
+    // Above 999 the digits after the third become zeros: 3162.3 gives 3160.
+    const double unit = std::pow(10.0, exponent - (kDigits - 1));
+    return number_text(std::round(value / unit) * unit, 0);
   }
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,

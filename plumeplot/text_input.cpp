@@ -10,7 +10,7 @@ namespace plumeplot {
 
 namespace {
 
-bool is_separator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
+bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::size_t skip_separators(std::string_view text, std::size_t at) {
   while (at < text.size() && is_separator(text[at])) ++at;

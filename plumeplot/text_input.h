@@ -27,8 +27,8 @@ void rewind_text(TextFile& in);
 
 void close_text(TextFile& in);
 
-// Scans up to `max` numbers separated by blanks, tabs or commas from the
-// start of `text`; stops at the first token that is not a number and
+// Scans up to `max` numbers separated by blanks or tabs from the start of
+// `text` (the suite writes no commas between the numbers of these files); stops at the first token that is not a number and
 // returns how many were read. Numbers are read as in the "C" locale.
 int scan_numbers(std::string_view text, double* values, int max);
 
