@@ -32,8 +32,8 @@ constexpr const char* kCss =
     ".panel-title { font-size: 13px; font-weight: bold; }\n"
     ".axis-title, .bar-title { font-size: 13px; }\n"
     ".section-line { stroke: #fff; stroke-width: 1.5; stroke-dasharray: 6 4; fill: none; }\n"
-    ".max-node { stroke: #fff; stroke-width: 2; fill: none; }\n"
-    ".max-label { fill: #fff; font-size: 12px; }\n";
+    ".max-node { stroke: #111; stroke-width: 2; fill: none; }\n"  // the largest value is the bright end
+    ".max-label { fill: #111; font-size: 12px; font-weight: bold; }\n";
 
 // Cell edges of the nodes: halfway to each neighbour, the outer nodes' cells
 // ending at the nodes themselves.
