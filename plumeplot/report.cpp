@@ -74,11 +74,10 @@ std::string relative_link(const fs::path& file, const fs::path& page_dir) {
 }
 
 std::string file_size_text(std::uintmax_t bytes) {
-  char text[32];
-  if (bytes < 10'000) std::snprintf(text, sizeof text, "%ju bytes", bytes);
-  else if (bytes < 10'000'000) std::snprintf(text, sizeof text, "%.0f kB", static_cast<double>(bytes) / 1e3);
-  else std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
-  return text;
+  const double size = static_cast<double>(bytes);
+  if (bytes < 10'000) return std::to_string(bytes) + " bytes";
+  if (bytes < 10'000'000) return number_text(size / 1e3, 0) + " kB";
+  return number_text(size / 1e6, 1) + " MB";
 }
 
 void picture(std::string& html, const fs::path& svg, const fs::path& page_dir,

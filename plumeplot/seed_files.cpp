@@ -18,7 +18,7 @@ bool is_seed_line(const std::string& text) {
 
 std::int64_t chosen_seed_index(std::int64_t n, std::int64_t total, std::int64_t wanted) {
   if (total <= wanted) return n;
-  // n < wanted <= 2^31 and total < 2^32 in any file this reads, so the product fits.
+  // n < wanted (kMaxSeedsDrawn), so n * total fits in 64 bits for any file below 10^14 lines.
   return n * total / wanted;
 }
 

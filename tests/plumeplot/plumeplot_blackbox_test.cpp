@@ -348,6 +348,34 @@ TEST(PlumeplotSeeds, BadInputNamesFileAndLine) {
   EXPECT_EQ(r.err, "plumeplot: NONE.p2d: can't open file\n");
 }
 
+TEST(PlumeplotReport, NeedsAStudyFolderWithPictures) {
+  TempDir dir;
+  RunResult r = plumeplot({"report", "nowhere"}, dir.path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "plumeplot: nowhere: not a folder\n");
+  r = plumeplot({"report", "."}, dir.path);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "plumeplot: .: no pictures found: run plumeplot path, grid and seeds in the "
+                   "study's folders first\n");
+  EXPECT_EQ(folder_listing(dir.path), "");
+
+  // One plume run whose console was not kept: its picture and a note, and links to its files.
+  blackbox::run_program("/bin/mkdir", {"deck"}, dir.path);
+  write_file(dir.file("deck/jetpath.bou"), path_fixture(3, 1).bou);
+  write_file(dir.file("deck/jetpath.vel"), path_fixture(3, 1).vel);
+  write_file(dir.file("deck/jetpath.dif"), path_fixture(3, 1).dif);
+  ASSERT_EQ(plumeplot({"path", "deck"}, dir.path).status, 0);
+  r = plumeplot({"report", "."}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "wrote ./report.html\n");
+  const std::string page = read_file(dir.file("report.html"));
+  EXPECT_NE(page.find("<img src=\"deck/jetpath.svg\""), std::string::npos);
+  EXPECT_NE(page.find("The console of this run was not saved (jetpath.txt)."), std::string::npos);
+  for (const char* file : {"deck/jetpath.bou", "deck/jetpath.vel", "deck/jetpath.dif", "deck/jetpath.svg"})
+    EXPECT_NE(page.find(std::string("<a href=\"") + file + "\">"), std::string::npos) << file;
+  EXPECT_EQ(page.find("report.html\">"), std::string::npos);  // the page does not list itself
+}
+
 TEST(PlumeplotCommandLine, UsageAndUnwritableOutput) {
   TempDir dir;
   RunResult r = plumeplot({}, dir.path);
