@@ -116,6 +116,24 @@ TEST(PlumeplotPath, FolderArgumentAndOutputOption) {
   EXPECT_EQ(read_file(dir.file("side.svg")), svg);  // the same picture, and deterministic
 }
 
+// Files that went through an editor or another system: CRLF line ends and
+// a blank line at the end are read as the suite's own files.
+TEST(PlumeplotPath, CrLfLineEndsAndTrailingBlankLines) {
+  TempDir dir;
+  PathFixture f = path_fixture(5, 1);
+  for (std::string* text : {&f.bou, &f.vel, &f.dif}) {
+    std::string crlf;
+    for (char c : *text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    *text = crlf + "\r\n";
+  }
+  write_path(dir, f);
+  const RunResult r = plumeplot({"path"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string svg = read_file(dir.file("jetpath.svg"));
+  EXPECT_EQ(path_points(svg, "centre-line"), 5);
+  EXPECT_EQ(count_of(svg, "class=\"arrow cross-section\""), 9);
+}
+
 // A broken input gives its message and status, and leaves no picture: an
 // earlier picture of the same name stays as it was.
 struct BadPathCase {
