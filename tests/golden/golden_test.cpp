@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct GoldenCase {
   std::vector<std::string> digests;  // compared by SHA-256 and first lines
   double seconds = 60;
 };
+
+// Test names and messages show a case by its folder, not as raw bytes.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<std::string> kJetpathFiles = {"jetpath.bou", "jetpath.vel", "jetpath.dif",
                                                 "jetpath.grq"};
