@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 
 # Every installed program: a target of that name and a page man/<name>.1.in.
 # A new program adds its name here.
-set(PLUME_PROGRAMS jetpath scatgrd sowgen)
+set(PLUME_PROGRAMS jetpath scatgrd sowgen plumeplot)
 
 # The date the man pages carry: the release, not the day of the build, so that
 # two builds of one version install the same pages.
