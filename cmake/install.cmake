@@ -67,12 +67,14 @@ if(BUILD_TESTING)
 
   # The example study run with this build's programs and with a reference
   # build's (another compiler's), every file and the console compared byte for
-  # byte. Skipped unless PLUME_REFERENCE_BUILD names that build's folder.
+  # byte, plumeplot's pictures and page included. Skipped unless
+  # PLUME_REFERENCE_BUILD names that build's folder.
   set(PLUME_REFERENCE_BUILD "" CACHE PATH
       "Build folder whose programs the example study is compared against")
   add_test(NAME study.same_as_reference
            COMMAND bash ${PROJECT_SOURCE_DIR}/tools/compare-study
                    "${PLUME_REFERENCE_BUILD}" ${PROJECT_SOURCE_DIR}/examples/run_study.sh
-                   $<TARGET_FILE:jetpath> $<TARGET_FILE:scatgrd> $<TARGET_FILE:sowgen>)
+                   $<TARGET_FILE:jetpath> $<TARGET_FILE:scatgrd> $<TARGET_FILE:sowgen>
+                   $<TARGET_FILE:plumeplot>)
   set_tests_properties(study.same_as_reference PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endif()
