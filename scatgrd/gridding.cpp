@@ -136,7 +136,7 @@ bool grid_fits(const GridSize& g) {
   return total <= INT_MAX;
 }
 
-Grid interpolate_grid(const SampleSet& s, int Nx, int Ny, int Nz) {
+Grid interpolate_grid(const SampleSet& s, int Nx, int Ny, int Nz, SearchPath path) {
   fprintf(stderr, "begin interpolation\n");
   fprintf(stderr, "using octants\n");
   const GridSize size = choose_grid_size(s, Nx, Ny, Nz);
@@ -161,11 +161,15 @@ Grid interpolate_grid(const SampleSet& s, int Nx, int Ny, int Nz) {
     place_nodes(g.Z, g.Nz, rz);
   }
 
+  const long long node_count = static_cast<long long>(g.Nx) * g.Ny * g.Nz;
+  OctantSearch search = prepare_octant_search(s, node_count, path);
   int n = 0;
   for (int k = 0; k < g.Nz; ++k) {
     const double z = s.dimension == 3 ? g.Z[k] : 0.0;
     for (int j = 0; j < g.Ny; ++j) {
-      for (int i = 0; i < g.Nx; ++i) g.values[n++] = octant_node_value(s, g.X[i], g.Y[j], z);
+      for (int i = 0; i < g.Nx; ++i) {
+        g.values[n++] = search_node_value(search, s, g.X[i], g.Y[j], z);
+      }
       if (s.dimension == 2) print_progress(n, g, s.dimension);
     }
     if (s.dimension == 3) print_progress(n, g, s.dimension);

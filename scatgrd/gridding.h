@@ -1,6 +1,7 @@
 // Octant inverse-distance gridding of the sample set.
 #pragma once
 
+#include "scatgrd/octant_index.h"
 #include "scatgrd/samples.h"
 
 namespace scatgrd {
@@ -44,7 +45,9 @@ GridSize choose_grid_size(const SampleSet& samples, int Nx, int Ny, int Nz);
 bool grid_fits(const GridSize& size);
 
 // Chooses or takes the grid size, widens the extent by 5 %, and fills every
-// node; prints its progress to standard error.
-Grid interpolate_grid(const SampleSet& samples, int Nx, int Ny, int Nz);
+// node; prints its progress to standard error. The search path changes the
+// time taken, never a value: the automatic choice takes the tree where it pays.
+Grid interpolate_grid(const SampleSet& samples, int Nx, int Ny, int Nz,
+                      SearchPath path = SearchPath::automatic);
 
 }  // namespace scatgrd

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "scatgrd/error_exit.h"
+#include "scatgrd/sample_scan.h"
 
 namespace scatgrd {
 
@@ -47,10 +48,9 @@ int scan_sample_line(const char* line, double values[4]) {
 LineCounts count_sample_lines(FILE* f) {
   LineCounts n;
   char line[kLineBuffer];
-  double values[4];
   while (fgets(line, kLineBuffer, f) != nullptr) {
     ++n.lines;
-    const int found = scan_sample_line(line, values);
+    const int found = count_sample_values(line);
     if (found == 3) ++n.three_value;
     if (found == 4) ++n.four_value;
   }
@@ -65,7 +65,7 @@ int store_samples(FILE* f, SampleSet& s, int capacity) {
   char line[kLineBuffer];
   double v[4];
   while (fgets(line, kLineBuffer, f) != nullptr) {
-    if (scan_sample_line(line, v) != s.dimension + 1) continue;
+    if (scan_sample_values(line, v) != s.dimension + 1) continue;
     ++matching;
     if (s.count >= capacity) continue;  // the file grew: count on, store nothing
     const int m = s.count;

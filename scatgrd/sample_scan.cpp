@@ -1,0 +1,149 @@
+#include "scatgrd/sample_scan.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "scatgrd/samples.h"
+
+namespace scatgrd {
+namespace {
+
+constexpr int kMaxValues = 4;
+// Longer digit strings and exponents are rare in sample files; sscanf takes them.
+constexpr int kMaxMantissaDigits = 40;
+constexpr int kMaxExponentDigits = 5;
+constexpr int kFallback = -2;  // not a return value of sscanf
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The characters of the set %*[, \t]
+bool is_separator(char c) { return c == ',' || c == ' ' || c == '\t'; }
+
+// A character with which %lf may begin a conversion (after white space):
+// a sign, a digit, a point, or the first letter of inf, infinity or nan.
+bool may_begin_number(char c) {
+  return is_digit(c) || c == '.' || c == '+' || c == '-' || c == 'i' || c == 'I' || c == 'n' ||
+         c == 'N';
+}
+
+// A plain number as read: its digits as an integer (when there are at most
+// 19 of them) and the power of ten that scales them.
+struct PlainNumber {
+  int length = 0;  // characters taken; 0: not a number of the plain form
+  bool negative = false;
+  bool exact_digits = true;  // the digits fit the integer
+  unsigned long long digits = 0;
+  int exponent = 0;
+};
+
+constexpr int kMaxExactDigits = 19;  // 10^19 < 2^64
+constexpr unsigned long long kMaxExactMantissa = 1ULL << 53;
+constexpr int kMaxExactPower = 22;  // 10^22 is the largest power of ten a double holds exactly
+constexpr double kPowersOfTen[kMaxExactPower + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads the plain number at p: [+-] (digits [. digits] | . digits)
+// [(e|E) [+-] digits].
+PlainNumber read_plain_number(const char* p) {
+  PlainNumber n;
+  const char* q = p;
+  if (*q == '+' || *q == '-') n.negative = *q++ == '-';
+  int count = 0;
+  auto take_digit = [&n, &count](char c) {
+    if (++count <= kMaxExactDigits) {
+      n.digits = n.digits * 10 + static_cast<unsigned long long>(c - '0');
+    } else {
+      n.exact_digits = false;
+    }
+  };
+  while (is_digit(*q)) take_digit(*q++);
+  if (*q == '.') {
+    ++q;
+    while (is_digit(*q)) take_digit(*q++), --n.exponent;
+  }
+  if (count == 0 || count > kMaxMantissaDigits) return n;
+  if (*q == 'e' || *q == 'E') {
+    ++q;
+    bool negative_exponent = false;
+    if (*q == '+' || *q == '-') negative_exponent = *q++ == '-';
+    int exponent_digits = 0, e = 0;
+    while (is_digit(*q)) e = e * 10 + (*q++ - '0'), ++exponent_digits;
+    // "1e" or "1e+" without digits: scanf's own handling differs from strtod's
+    if (exponent_digits == 0 || exponent_digits > kMaxExponentDigits) return n;
+    n.exponent += negative_exponent ? -e : e;
+  }
+  n.length = static_cast<int>(q - p);
+  return n;
+}
+
+// The double nearest to the number, as strtod gives it. Digits below 2^53
+// and a power of ten up to 10^22 are both exact doubles, so one correctly
+// rounded multiplication or division gives the nearest double; every other
+// number goes to from_chars. False when from_chars finds it out of range.
+bool convert(const char* text, const PlainNumber& n, double& value) {
+  if (n.exact_digits && n.digits <= kMaxExactMantissa && n.exponent >= -kMaxExactPower &&
+      n.exponent <= kMaxExactPower) {
+    const double m = static_cast<double>(n.digits);
+    value = n.exponent < 0 ? m / kPowersOfTen[-n.exponent] : m * kPowersOfTen[n.exponent];
+    if (n.negative) value = -value;
+    return true;
+  }
+  const char* first = *text == '+' ? text + 1 : text;  // from_chars takes no plus sign
+  const char* end = text + n.length;
+  const std::from_chars_result r = std::from_chars(first, end, value);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+// The scan of one line in the plain form: returns the sscanf result, or
+// kFallback when the line holds anything the plain form does not cover.
+template <bool kConvert>
+int scan_plain(const char* line, double* values) {
+  const char* p = line;
+  int count = 0;
+  for (;;) {
+    // %lf skips white space; the only white space after a line end is the string's end
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\n') {
+      if (p[1] != '\0') return kFallback;
+      ++p;
+    }
+    if (*p == '\0') return count == 0 ? EOF : count;  // input failure
+    const PlainNumber number = read_plain_number(p);
+    const int length = number.length;
+    if (length == 0) {
+      if (may_begin_number(*p) || *p == '\r' || *p == '\v' || *p == '\f') return kFallback;
+      return count;  // matching failure: nothing of a number here
+    }
+    const char* end = p + length;
+    // a number must end where the separator set, the line end or the string ends
+    if (!is_separator(*end) && *end != '\n' && *end != '\0') return kFallback;
+    if constexpr (kConvert) {
+      if (!convert(p, number, values[count])) return kFallback;  // out of range: sscanf
+    }
+    ++count;
+    if (count == kMaxValues) return count;  // the format ends; the rest is ignored
+    p = end;
+    if (!is_separator(*p)) return count;  // %*[, \t] matches nothing
+    while (is_separator(*p)) ++p;
+  }
+}
+
+}  // namespace
+
+int scan_sample_values(const char* line, double values[4]) {
+  double scanned[kMaxValues];  // like sscanf, leave the values past the count untouched
+  const int found = scan_plain<true>(line, scanned);
+  if (found == kFallback) return scan_sample_line(line, values);
+  for (int v = 0; v < found; ++v) values[v] = scanned[v];
+  return found;
+}
+
+int count_sample_values(const char* line) {
+  const int found = scan_plain<false>(line, nullptr);
+  if (found != kFallback) return found;
+  double values[kMaxValues];
+  return scan_sample_line(line, values);
+}
+
+}  // namespace scatgrd

@@ -1,0 +1,370 @@
+// The octant search through the tree against the full scan: at every node the
+// same sample in every octant, the same key and the same value, bit for bit,
+// over many generated sample sets of awkward shapes, in 2D and 3D.
+#include "scatgrd/octant_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scatgrd/gridding.h"
+
+namespace {
+
+using namespace scatgrd;
+using scatgrd::OctantChoice;
+using scatgrd::OctantIndex;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct Point {
+  double x, y, z, c;
+};
+
+// A sample set over test-owned columns, cut the way the reader cuts them.
+struct TestSamples {
+  std::vector<double> block;
+  SampleSet set;
+};
+
+TestSamples make_samples(int dimension, const std::vector<Point>& points) {
+  TestSamples t;
+  const int n = static_cast<int>(points.size());
+  t.block.assign(static_cast<size_t>(dimension + 1) * static_cast<size_t>(n), 0.0);
+  SampleSet& s = t.set;
+  s.dimension = dimension;
+  s.count = n;
+  s.block = t.block.data();
+  s.C = s.block;
+  s.X = s.C + n;
+  s.Y = s.X + n;
+  s.Z = dimension == 3 ? s.Y + n : nullptr;
+  for (int m = 0; m < n; ++m) {
+    s.X[m] = points[static_cast<size_t>(m)].x;
+    s.Y[m] = points[static_cast<size_t>(m)].y;
+    if (dimension == 3) s.Z[m] = points[static_cast<size_t>(m)].z;
+    s.C[m] = points[static_cast<size_t>(m)].c;
+  }
+  return t;
+}
+
+// The choice of the full scan, slot by slot, written out as the rule reads:
+// the first sample of the smallest key in each octant.
+OctantChoice scan_choice(const SampleSet& s, double x, double y, double z) {
+  OctantChoice c;
+  for (int o = 0; o < scatgrd::kOctantCount; ++o) {
+    c.key[o] = DBL_MAX;
+    c.index[o] = -1;
+  }
+  for (int m = 0; m < s.count; ++m) {
+    double d = s.dimension == 3 ? length3(x - s.X[m], y - s.Y[m], z - s.Z[m])
+                                : plan_distance(x - s.X[m], y - s.Y[m]);
+    if (d < 2.220446049250313e-16) d = 2.220446049250313e-16;
+    const double key = pow(d, 2.5);
+    const int o = octant_of(x, y, s.X[m], s.Y[m]);
+    if (key < c.key[o]) {
+      c.key[o] = key;
+      c.index[o] = m;
+    }
+  }
+  return c;
+}
+
+struct Node {
+  double x, y, z;
+};
+
+// Compares the tree with the scan at every node; returns the number of
+// octants filled, so that a caller can see the sets were not trivial.
+int expect_same_choices(const std::string& what, const TestSamples& t, OctantIndex& ix,
+                        const std::vector<Node>& nodes) {
+  int filled = 0;
+  for (const Node& n : nodes) {
+    const OctantChoice want = scan_choice(t.set, n.x, n.y, n.z);
+    OctantChoice got;
+    scatgrd::indexed_octant_choice(ix, n.x, n.y, n.z, got);
+    for (int o = 0; o < scatgrd::kOctantCount; ++o) {
+      EXPECT_EQ(got.index[o], want.index[o])
+          << what << ": node (" << n.x << ", " << n.y << ", " << n.z << ") octant " << o;
+      EXPECT_EQ(memcmp(&got.key[o], &want.key[o], sizeof(double)), 0) << what << " octant " << o;
+      if (want.index[o] >= 0) ++filled;
+    }
+    const double plain = octant_node_value(t.set, n.x, n.y, n.z);
+    const double fast = scatgrd::indexed_node_value(ix, t.set, n.x, n.y, n.z);
+    EXPECT_EQ(memcmp(&plain, &fast, sizeof(double)), 0)
+        << what << ": node (" << n.x << ", " << n.y << ", " << n.z << ") " << plain << " against "
+        << fast;
+    if (::testing::Test::HasFailure()) return filled;
+  }
+  return filled;
+}
+
+// Sample sets of many shapes, from one seed.
+struct SetMaker {
+  std::mt19937_64 random;
+  explicit SetMaker(unsigned long long seed) : random(seed) {}
+
+  double uniform(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random);
+  }
+  int below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+  double grid_value(double lo, double hi, int steps) {
+    return lo + (hi - lo) * below(steps + 1) / steps;
+  }
+
+  std::vector<Point> make(int shape, int n) {
+    std::vector<Point> p;
+    const double c0 = uniform(-3, 3);
+    auto add = [&p, this](double x, double y, double z) { p.push_back({x, y, z, uniform(-2, 5)}); };
+    switch (shape) {
+      case 0:  // a random cloud
+        for (int i = 0; i < n; ++i) add(uniform(0, 1500), uniform(-300, 300), uniform(0, 20));
+        break;
+      case 1: {  // few places, many copies of each
+        std::vector<Point> places;
+        for (int i = 0; i < 1 + below(6); ++i) places.push_back({uniform(0, 10), uniform(0, 10), uniform(0, 2), 0});
+        for (int i = 0; i < n; ++i) {
+          const Point& q = places[static_cast<size_t>(below(static_cast<int>(places.size())))];
+          add(q.x, q.y, q.z);
+        }
+        break;
+      }
+      case 2:  // on a lattice that the nodes share: samples on nodes, on every boundary
+        for (int i = 0; i < n; ++i) add(grid_value(0, 90, 9), grid_value(0, 40, 8), grid_value(0, 4, 2));
+        break;
+      case 3:  // on the diagonals and axes through lattice points
+        for (int i = 0; i < n; ++i) {
+          const double x0 = grid_value(0, 90, 9), y0 = grid_value(0, 40, 8);
+          const double r = grid_value(0, 10, 4);
+          const int dir = below(8);
+          const double dx[] = {r, -r, 0, 0, r, r, -r, -r}, dy[] = {0, 0, r, -r, r, -r, r, -r};
+          add(x0 + dx[dir], y0 + dy[dir], grid_value(0, 4, 4));
+        }
+        break;
+      case 4:  // all on one X
+        for (int i = 0; i < n; ++i) add(7.5, uniform(-50, 50), uniform(0, 3));
+        break;
+      case 5:  // all on one Y
+        for (int i = 0; i < n; ++i) add(uniform(-50, 50), -2.25, uniform(0, 3));
+        break;
+      case 6: {  // collinear, on a slanted line
+        const double a = uniform(-2, 2);
+        for (int i = 0; i < n; ++i) {
+          const double x = uniform(0, 100);
+          add(x, a * x + c0, a * x);
+        }
+        break;
+      }
+      case 7:  // tight clusters far apart
+        for (int i = 0; i < n; ++i) {
+          const double cx = 1000.0 * below(3), cy = 500.0 * below(2);
+          add(cx + uniform(-1e-6, 1e-6), cy + uniform(-1e-6, 1e-6), uniform(0, 1e-6));
+        }
+        break;
+      case 8:  // huge coordinates: squares and keys overflow
+        for (int i = 0; i < n; ++i) add(uniform(-1, 1) * 1e200, uniform(-1, 1) * 1e155, uniform(0, 1) * 1e120);
+        break;
+      case 9:  // tiny coordinates: every distance below the floor, all keys tie
+        for (int i = 0; i < n; ++i) add(uniform(-1, 1) * 1e-20, uniform(-1, 1) * 1e-20, uniform(0, 1) * 1e-20);
+        break;
+      case 10:  // distances around the floor
+        for (int i = 0; i < n; ++i) add(uniform(-4, 4) * 2.2e-16, uniform(-4, 4) * 2.2e-16, 0);
+        break;
+      case 11:  // a cloud with samples that are not finite
+        for (int i = 0; i < n; ++i) {
+          const int kind = below(8);
+          const double odd = kind == 0 ? kNaN : kind == 1 ? kInf : -kInf;
+          add(kind == 0 || kind == 3 ? odd : uniform(0, 50), kind == 1 || kind == 4 ? odd : uniform(0, 50),
+              kind == 2 || kind == 5 ? odd : uniform(0, 5));
+        }
+        break;
+      case 12:  // mixed magnitudes and signed zeros
+        for (int i = 0; i < n; ++i) {
+          const double scale = std::ldexp(1.0, below(80) - 40);
+          add(below(5) == 0 ? -0.0 : uniform(-1, 1) * scale, below(5) == 0 ? 0.0 : uniform(-1, 1) * scale,
+              uniform(-1, 1) * scale);
+        }
+        break;
+      case 13:  // neighbouring doubles: boxes a few units of the last place wide
+        for (int i = 0; i < n; ++i) {
+          add(1 + below(4) * DBL_EPSILON, 3 + below(3) * 2 * DBL_EPSILON, 0.5 + below(2) * DBL_EPSILON / 2);
+        }
+        break;
+      default:  // one dense cluster inside a sparse cloud
+        for (int i = 0; i < n; ++i) {
+          if (below(2)) {
+            add(uniform(40, 41), uniform(20, 21), uniform(0, 1));
+          } else {
+            add(uniform(0, 100), uniform(0, 100), uniform(0, 10));
+          }
+        }
+        break;
+    }
+    return p;
+  }
+};
+constexpr int kShapes = 15;
+
+// Nodes as the grid lays them over the widened ranges, plus nodes on samples.
+std::vector<Node> nodes_over(const TestSamples& t, SetMaker& maker, int Nx, int Ny, int Nz) {
+  const SampleSet& s = t.set;
+  double lo[3] = {kInf, kInf, kInf}, hi[3] = {-kInf, -kInf, -kInf};
+  for (int m = 0; m < s.count; ++m) {
+    const double c[3] = {s.X[m], s.Y[m], s.dimension == 3 ? s.Z[m] : 0};
+    for (int k = 0; k < 3; ++k) {
+      if (c[k] < lo[k]) lo[k] = c[k];
+      if (c[k] > hi[k]) hi[k] = c[k];
+    }
+  }
+  auto axis = [&lo, &hi](int k, int N, int i) {
+    const double ctr = (lo[k] + hi[k]) * 0.5, h = (hi[k] - lo[k]) * 1.05 * 0.5;
+    if (!std::isfinite(h)) return lo[k] < hi[k] ? lo[k] + (hi[k] - lo[k]) * i / (N - 1) : 0.0;
+    return (ctr - h) + ((2 * h) * i) / (N - 1);
+  };
+  std::vector<Node> nodes;
+  for (int k = 0; k < Nz; ++k) {
+    for (int j = 0; j < Ny; ++j) {
+      for (int i = 0; i < Nx; ++i) {
+        nodes.push_back({axis(0, Nx, i), axis(1, Ny, j), s.dimension == 3 ? axis(2, Nz, k) : 0});
+      }
+    }
+  }
+  for (int i = 0; i < 20; ++i) {
+    const int m = maker.below(s.count);
+    nodes.push_back({s.X[m], s.Y[m], s.dimension == 3 ? s.Z[m] : 0});
+  }
+  return nodes;
+}
+
+TEST(OctantIndex, GeneratedSetsChooseAsTheScanChooses) {
+  SetMaker maker(424242);
+  int sets = 0, nodes_checked = 0, filled = 0;
+  for (int round = 0; round < 12; ++round) {
+    for (int shape = 0; shape < kShapes; ++shape) {
+      for (int dimension = 2; dimension <= 3; ++dimension) {
+        const int n = round < 4 ? 6 + maker.below(30) : round < 10 ? 50 + maker.below(600) : 3000;
+        const TestSamples t = make_samples(dimension, maker.make(shape, n));
+        OctantIndex ix = scatgrd::build_octant_index(t.set);
+        const std::vector<Node> nodes =
+            nodes_over(t, maker, 9 + maker.below(6), 7 + maker.below(5), dimension == 3 ? 5 : 1);
+        const std::string what = "shape " + std::to_string(shape) + ", " + std::to_string(dimension) +
+                                 "D, " + std::to_string(n) + " samples";
+        filled += expect_same_choices(what, t, ix, nodes);
+        ++sets;
+        nodes_checked += static_cast<int>(nodes.size());
+        if (HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_EQ(sets, 12 * kShapes * 2);
+  EXPECT_GT(nodes_checked, 40000);
+  EXPECT_GT(filled, nodes_checked);  // most nodes fill several octants
+}
+
+TEST(OctantIndex, NodesOnTheLatticeOfTheSamples) {
+  // Nodes at the very coordinates of the samples and half-way between: every
+  // octant boundary and diagonal passes through samples.
+  SetMaker maker(99);
+  for (int dimension = 2; dimension <= 3; ++dimension) {
+    for (int shape : {2, 3}) {
+      const TestSamples t = make_samples(dimension, maker.make(shape, 400));
+      OctantIndex ix = scatgrd::build_octant_index(t.set);
+      std::vector<Node> nodes;
+      for (int i = -2; i <= 20; ++i) {
+        for (int j = -2; j <= 18; ++j) nodes.push_back({i * 5.0, j * 2.5, (i + j) % 3 * 1.0});
+      }
+      expect_same_choices("lattice " + std::to_string(shape), t, ix, nodes);
+    }
+  }
+}
+
+TEST(OctantIndex, CopiesOfOneSampleKeepTheEarliestAndAreIndexedOnce) {
+  // 200000 copies of one line among a few other samples: all copies tie in one
+  // octant at every node and the earliest wins. The tree keeps one of them,
+  // so no node visits the copies one by one.
+  std::vector<Point> p;
+  for (int m = 0; m < 200000; ++m) p.push_back({3, 4, 1, static_cast<double>(m)});
+  p[0] = {10, 10, 2, -1};  // other samples, before and after the copies
+  p[1] = {-10, 0, 0, -2};
+  p.push_back({0, -10, 1, -3});
+  for (int dimension = 2; dimension <= 3; ++dimension) {
+    const TestSamples t = make_samples(dimension, p);
+    OctantIndex ix = scatgrd::build_octant_index(t.set);
+    EXPECT_EQ(ix.index.size(), 4u);  // three other places and one copy
+    std::vector<Node> nodes;
+    for (int i = 0; i < 6; ++i) nodes.push_back({-12 + 5.0 * i, -11 + 4.5 * i, 0.5 * i});
+    nodes.push_back({3, 4, 1});  // on the copies
+    expect_same_choices("copies", t, ix, nodes);
+    OctantChoice on;
+    scatgrd::indexed_octant_choice(ix, 3, 4, 1, on);
+    EXPECT_EQ(on.index[0], 2);  // the first copy
+  }
+}
+
+TEST(OctantIndex, KeysTieThoughTheSquaredDistancesDiffer) {
+  // From node (0, 0), sample (0, a) has the sum a^2 and (a 2^-26, a) the sum
+  // a^2 (1 + 2^-52), one unit of the last place more; the square root rounds
+  // both to a, so the keys tie and the lower index must win, whichever of
+  // the two the tree meets first. Pairs at many scales around their own
+  // nodes, in both index orders, among filler samples.
+  for (int dimension = 2; dimension <= 3; ++dimension) {
+    for (int order = 0; order < 2; ++order) {
+      std::vector<Point> p;
+      std::vector<Node> nodes;
+      for (int k = -20; k <= 20; ++k) {
+        const double a = std::ldexp(1.0, k), ox = 1e3 * k, oy = -7e2 * k;
+        const Point near{ox, oy + a, 0, 1.0 * k};
+        const Point off{ox + std::ldexp(a, -26), oy + a, 0, -1.0 * k};
+        p.push_back(order == 0 ? near : off);
+        p.push_back(order == 0 ? off : near);
+        for (int f = 1; f <= 6; ++f) p.push_back({ox + f * 3.0 * a, oy - f * 2.0 * a, 0, 0.5 * f});
+        nodes.push_back({ox, oy, 0});
+      }
+      const TestSamples t = make_samples(dimension, p);
+      OctantIndex ix = scatgrd::build_octant_index(t.set);
+      expect_same_choices("ties at order " + std::to_string(order), t, ix, nodes);
+    }
+  }
+}
+
+TEST(OctantIndex, WholeGridsOfBothPathsAreTheSameBytes) {
+  SetMaker maker(5);
+  for (int dimension = 2; dimension <= 3; ++dimension) {
+    for (int shape : {0, 1, 7, 11, 13}) {
+      TestSamples t = make_samples(dimension, maker.make(shape, 2000));
+      SampleSet& s = t.set;
+      // the ranges the reader would have found
+      s.Xmin = s.Ymin = s.Zmin = s.Cmin = DBL_MAX;
+      s.Xmax = s.Ymax = s.Zmax = s.Cmax = -DBL_MAX;
+      for (int m = 0; m < s.count; ++m) {
+        if (s.X[m] < s.Xmin) s.Xmin = s.X[m];
+        if (s.X[m] > s.Xmax) s.Xmax = s.X[m];
+        if (s.Y[m] < s.Ymin) s.Ymin = s.Y[m];
+        if (s.Y[m] > s.Ymax) s.Ymax = s.Y[m];
+        if (dimension == 3 && s.Z[m] < s.Zmin) s.Zmin = s.Z[m];
+        if (dimension == 3 && s.Z[m] > s.Zmax) s.Zmax = s.Z[m];
+      }
+      const Grid plain = interpolate_grid(s, 23, 17, 6, scatgrd::SearchPath::scan);
+      const Grid fast = interpolate_grid(s, 23, 17, 6, scatgrd::SearchPath::index);
+      const size_t cells = static_cast<size_t>(plain.Nx) * plain.Ny * plain.Nz + plain.Nx +
+                           plain.Ny + plain.Nz;
+      EXPECT_EQ(memcmp(plain.block, fast.block, cells * sizeof(double)), 0) << "shape " << shape;
+      free(plain.block);
+      free(fast.block);
+    }
+  }
+}
+
+TEST(OctantIndex, TheSwitchTakesTheScanForSmallProblems) {
+  EXPECT_FALSE(scatgrd::octant_index_pays(6, 100));
+  EXPECT_TRUE(scatgrd::octant_index_pays(1000000, 30000));
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// The fast line scanner against sscanf with the scan format: the same count
+// and the same values, bit for bit, over tables of awkward lines and many
+// thousands of generated ones.
+#include "scatgrd/sample_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scatgrd/samples.h"
+
+namespace {
+
+using namespace scatgrd;
+using scatgrd::count_sample_values;
+using scatgrd::scan_sample_values;
+
+constexpr double kUntouched = -12345.678;  // a value no line gives
+
+// Compares both scanners with sscanf on one line; returns the count.
+int expect_same_as_sscanf(const std::string& line) {
+  double plain[4], fast[4];
+  for (int v = 0; v < 4; ++v) plain[v] = fast[v] = kUntouched;
+  const int expected = scan_sample_line(line.c_str(), plain);
+  EXPECT_EQ(scan_sample_values(line.c_str(), fast), expected) << '"' << line << '"';
+  EXPECT_EQ(count_sample_values(line.c_str()), expected) << '"' << line << '"';
+  // every value, the untouched ones past the count included, bit for bit
+  EXPECT_EQ(memcmp(plain, fast, sizeof plain), 0)
+      << '"' << line << "\" gives " << plain[0] << " " << plain[1] << " " << plain[2] << " "
+      << plain[3] << " against " << fast[0] << " " << fast[1] << " " << fast[2] << " "
+      << fast[3];
+  return expected;
+}
+
+TEST(SampleScan, TableOfLines) {
+  struct Case {
+    const char* line;
+    int count;
+  };
+  const Case cases[] = {
+      {"1 2 3\n", 3},
+      {"1,2,3,4\n", 4},
+      {"1 2 3 4 5\n", 4},           // a fifth value is ignored
+      {"1 2 3 ppm\n", 3},           // trailing text
+      {"1 2 3,\n", 3},              // trailing separator, then the line end
+      {"1 2 3 , \t\n", 3},
+      {"1\t ,2 ,\t3\n", 3},
+      {"  \t 1 2 3\n", 3},          // leading blanks
+      {"\n", EOF},                  // a blank line
+      {"", EOF},
+      {"   \n", EOF},
+      {"X Y C\n", 0},               // a header
+      {"1 2 x 4\n", 2},
+      {"1 2 3", 3},                 // no line end
+      {"-1.5 +2.25 -.5\n", 3},      // signs and a leading point
+      {"1. 2.e3 .5E-2\n", 3},
+      {"1e5 1E+05 1e-05\n", 3},
+      {"1e 2 3\n", -99},            // exponent without digits: whatever sscanf says
+      {"1e+ 2 3\n", -99},
+      {"inf nan 3\n", -99},
+      {"-inf 1 2\n", -99},
+      {"0x1p3 2 3\n", -99},         // hex
+      {"1 2 3\r\n", 3},             // a carriage return before the line end
+      {"1\r2 3\n", -99},            // odd white space
+      {"1 2\v3\n", -99},
+      {"1 2 \f3\n", -99},
+      {"1e999 2 3\n", 3},           // out of range: sscanf's value
+      {"1e-999 2 3\n", 3},
+      {"4.9e-324 2.5e-320 3\n", 3}, // subnormal
+      {"1.5.5 2 3\n", -99},
+      {"1-2 3 4\n", -99},
+      {"--1 2 3\n", -99},
+      {"+-1 2 3\n", -99},
+      {". 2 3\n", -99},
+      {"- 2 3\n", -99},
+      {"12345678901234567890123456789 2 3\n", 3},  // more digits than 19
+      {"0.00000000000000000000000000000000000000000000000001 2 3\n", -99},  // 51 digits
+      {"9007199254740993 2 3\n", 3},  // 2^53 + 1
+      {"1e22 1e23 1e-22\n", 3},
+      {"1 2 3\n4 5 6\n", -99},      // text after a line end
+      {"1,,,,2,,,3\n", 3},
+      {"1;2;3\n", 1},
+  };
+  for (const Case& c : cases) {
+    const int got = expect_same_as_sscanf(c.line);
+    if (c.count != -99) {
+      EXPECT_EQ(got, c.count) << '"' << c.line << '"';
+    }
+  }
+}
+
+// A generator of awkward lines: numbers of many forms, separators of every
+// kind and in any number, words, odd white space, and lengths around 127.
+struct LineMaker {
+  std::mt19937_64 random{20261221};
+
+  int below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+
+  std::string digits(int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += static_cast<char>('0' + below(10));
+    return d;
+  }
+
+  // A decimal string at or next to the midpoint of two neighbouring doubles:
+  // the hardest case for correct rounding.
+  std::string near_halfway() {
+    const double d = std::ldexp(static_cast<double>(random() >> 11), below(200) - 100 - 53);
+    const long double mid = (static_cast<long double>(d) + std::nextafter(d, 2 * d + 1)) / 2;
+    char text[80];
+    snprintf(text, sizeof text, "%.*Le", 16 + below(24), mid);
+    return text;
+  }
+
+  std::string number() {
+    switch (below(12)) {
+      case 0: return near_halfway();
+      case 1: {  // a printed double, as sample files hold them
+        char text[40];
+        const double v = std::ldexp(static_cast<double>(random() >> 11), below(120) - 113);
+        snprintf(text, sizeof text, below(2) ? "%.17g" : "%.3f", below(2) ? -v : v);
+        return text;
+      }
+      case 2: {
+        const char* odd[] = {"inf", "nan", "-inf", "infinity", "0x1p3", "0X1A", "-", "+", ".",
+                             "e5", "1e", "1e+", "1E-", "nan(1)", "1.2.3", "--1", "+.e1", "1x"};
+        return odd[below(static_cast<int>(sizeof odd / sizeof odd[0]))];
+      }
+      default: break;
+    }
+    std::string n;
+    const int sign = below(6);
+    if (sign == 0) n += '-';
+    if (sign == 1) n += '+';
+    const int whole = below(4) == 0 ? below(30) : below(6);
+    n += digits(whole);
+    if (below(2) == 0) n += '.' + digits(below(4) == 0 ? below(30) : below(8));
+    if (below(3) == 0) {
+      n += below(2) ? 'e' : 'E';
+      const int exponent_sign = below(3);
+      if (exponent_sign == 0) n += '-';
+      if (exponent_sign == 1) n += '+';
+      n += digits(below(7) == 0 ? below(9) : 1 + below(3));
+    }
+    return n;
+  }
+
+  std::string separator() {
+    const char* kinds[] = {" ", ",", "\t", ", ", " ,", "\t ,", ",,", "  ", "", ";", "\r",
+                           "\v", "\f", " \n ", "x"};
+    const int pick = below(20);
+    if (pick >= 15) return " ";  // the common case, often
+    return kinds[pick];
+  }
+
+  std::string line() {
+    std::string s;
+    if (below(8) == 0) s += below(2) ? "  " : "\t";
+    const int values = 1 + below(6);
+    for (int v = 0; v < values; ++v) {
+      if (v > 0) s += separator();
+      s += number();
+    }
+    const int tail = below(8);
+    if (tail == 0) s += " ppm";
+    if (tail == 1) s += ",";
+    if (tail == 2) s += " \t";
+    if (tail == 3) s.resize(127 + below(3), ' ');  // about one piece of the reader
+    if (below(10) != 0) s += '\n';
+    return s;
+  }
+};
+
+TEST(SampleScan, GeneratedLinesGiveWhatSscanfGives) {
+  LineMaker maker;
+  constexpr int kLines = 200000;
+  int counts[6] = {};  // EOF, 0, 1, 2, 3, 4 values
+  for (int i = 0; i < kLines; ++i) {
+    const int found = expect_same_as_sscanf(maker.line());
+    ++counts[found + 1];
+    if (::testing::Test::HasFailure()) break;
+  }
+  // the generator reaches every outcome, the common ones often
+  EXPECT_GT(counts[0], 100);
+  EXPECT_GT(counts[4], 10000);
+  EXPECT_GT(counts[5], 10000);
+  for (int c : counts) EXPECT_GT(c, 100);
+}
+
+TEST(SampleScan, PlainDecimalsOfEveryMagnitudeConvertExactly) {
+  // Printed doubles, read back: the fast conversion must give strtod's double.
+  std::mt19937_64 random(7);
+  char line[128];
+  for (int i = 0; i < 100000; ++i) {
+    const double v = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 160) - 133);
+    const int precision = static_cast<int>(random() % 18);
+    snprintf(line, sizeof line, "%.*f,%.*g\t%.*e\n", precision % 9, v, precision + 1, -v,
+             precision, v);
+    expect_same_as_sscanf(line);
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+TEST(SampleScan, ReaderPiecesOfAFileCountAsSscanfCounts) {
+  // Lines of 120 to 260 characters go through the reader's 127-character
+  // pieces; the counts of both passes equal those of sscanf on each piece.
+  LineMaker maker;
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    std::string l = maker.line();
+    if (i % 3 == 0) {
+      l = "1 2 3";
+      l.resize(static_cast<size_t>(120 + maker.below(140)), ' ');
+      l += "4 5 6\n";
+    }
+    if (i % 7 == 0) l = std::string(127, '7') + "\n";  // exactly one piece, then "\n"
+    text += l;
+  }
+  FILE* f = tmpfile();
+  fputs(text.c_str(), f);
+  rewind(f);
+  LineCounts expected;
+  char line[kLineBuffer];
+  double values[4];
+  while (fgets(line, kLineBuffer, f) != nullptr) {
+    ++expected.lines;
+    const int found = scan_sample_line(line, values);
+    if (found == 3) ++expected.three_value;
+    if (found == 4) ++expected.four_value;
+  }
+  rewind(f);
+  const LineCounts n = count_sample_lines(f);
+  fclose(f);
+  EXPECT_EQ(n.lines, expected.lines);
+  EXPECT_EQ(n.three_value, expected.three_value);
+  EXPECT_EQ(n.four_value, expected.four_value);
+  EXPECT_GT(n.three_value, 1000);
+}
+
+}  // namespace
