@@ -30,10 +30,7 @@ constexpr unsigned kSouthOctants = 0xCC;  // 2, 3, 6, 7: Ym < y
 constexpr unsigned kSteepOctants = 0x0F;  // 0-3: |dy| >= |dx|
 constexpr unsigned kFlatOctants = 0xF0;   // 4-7: |dy| < |dx|
 
-struct TreePoint {
-  double c[3];
-  int index;
-};
+using TreePoint = IndexPoint;
 
 // The key of the scan: d = sqrt(s), floored at 2^-52, key = d^2.5.
 double key_of(double s) {
@@ -107,12 +104,15 @@ void bound_run(Bounds& b, const TreePoint* p, int n) {
 
 template <int kDims>
 int partition_below(TreePoint* p, int n, int axis, double v, Bounds& below, Bounds& rest) {
-  int i = 0, j = n - 1;
-  for (;;) {
-    while (i <= j && p[i].c[axis] < v) ++i;
-    while (i <= j && !(p[j].c[axis] < v)) --j;
-    if (i > j) break;
-    std::swap(p[i], p[j]);
+  // p[0, i) lie below v, p[i, j) do not; without a branch on the coordinates,
+  // whose outcome no predictor can guess
+  int i = 0;
+  for (int j = 0; j < n; ++j) {
+    const TreePoint t = p[j];
+    const bool is_below = t.c[axis] < v;
+    p[j] = p[i];
+    p[i] = t;
+    i += is_below ? 1 : 0;
   }
   bound_run<kDims>(below, p, i);
   bound_run<kDims>(rest, p + i, n - i);
@@ -182,32 +182,145 @@ int split_box(TreePoint* p, int n, const IndexBox& box, int axis, Bounds& first,
   return cut;
 }
 
+// The top of the tree is cut on a square raster of 2^bits x 2^bits plan cells
+// over the root box, in Z order (x in the even bits of a cell's code, y in
+// the odd ones): every aligned half of a cell range is then a run of codes,
+// and one counting sort lays out all its levels. Below a cell the points are
+// cut one box at a time, in cache.
+constexpr int kCellPoints = 32;  // points in a cell, about
+constexpr int kMaxCellBits = 10;
+
+unsigned spread_bits(unsigned v) {  // bit i to bit 2i
+  v = (v | (v << 8)) & 0x00FF00FFu;
+  v = (v | (v << 4)) & 0x0F0F0F0Fu;
+  v = (v | (v << 2)) & 0x33333333u;
+  v = (v | (v << 1)) & 0x55555555u;
+  return v;
+}
+
+// The raster column of coordinate c in [lo, hi] (any order-keeping rule does:
+// the boxes are bounded afterwards on the points themselves).
+unsigned raster_cell(double c, double lo, double hi, int bits) {
+  const double cells = std::ldexp(1.0, bits);
+  const double t = (c * 0.5 - lo * 0.5) / (hi * 0.5 - lo * 0.5);  // halves: no overflow
+  const double at = t * cells;
+  if (!(at >= 1)) return 0;  // also a zero extent
+  if (at >= cells - 1) return static_cast<unsigned>(cells) - 1;
+  return static_cast<unsigned>(at);
+}
+
+int raster_bits(int n) {
+  int bits = 0;
+  while (bits < kMaxCellBits && (4LL << (2 * bits)) * kCellPoints <= n) ++bits;
+  return bits;
+}
+
+// Fills `points` with the samples of finite coordinates, sorted by raster
+// cell (bits 0: one cell) and in index order within a cell; returns where each
+// code's run begins (one entry more than codes).
+std::vector<int> gather_by_cell(const SampleSet& s, std::vector<TreePoint>& points,
+                                Bounds& all, int& bits) {
+  const size_t count = static_cast<size_t>(s.count);
+  std::vector<unsigned char> usable(count);
+  size_t n = 0;
+  for (size_t m = 0; m < count; ++m) {
+    // a sample with a coordinate that is not finite has a NaN or infinite
+    // distance from every node: the scan never chooses it
+    const bool finite = std::isfinite(s.X[m]) && std::isfinite(s.Y[m]) &&
+                        (s.dimension != 3 || std::isfinite(s.Z[m]));
+    usable[m] = finite ? 1 : 0;
+    if (!finite) continue;
+    ++n;
+    all.lo[0] = std::min(all.lo[0], s.X[m]);
+    all.hi[0] = std::max(all.hi[0], s.X[m]);
+    all.lo[1] = std::min(all.lo[1], s.Y[m]);
+    all.hi[1] = std::max(all.hi[1], s.Y[m]);
+    if (s.dimension == 3) {
+      all.lo[2] = std::min(all.lo[2], s.Z[m]);
+      all.hi[2] = std::max(all.hi[2], s.Z[m]);
+    }
+    if (all.min_index > static_cast<int>(m)) all.min_index = static_cast<int>(m);
+  }
+  if (s.dimension != 3) all.lo[2] = all.hi[2] = 0;
+  bits = raster_bits(static_cast<int>(n));
+  const size_t codes = size_t{1} << (2 * bits);
+  std::vector<unsigned> code(count);
+  std::vector<int> start(codes + 1, 0);
+  for (size_t m = 0; m < count; ++m) {
+    if (usable[m] == 0) continue;
+    code[m] = spread_bits(raster_cell(s.X[m], all.lo[0], all.hi[0], bits)) |
+              spread_bits(raster_cell(s.Y[m], all.lo[1], all.hi[1], bits)) << 1;
+    ++start[code[m] + 1];
+  }
+  for (size_t c = 0; c < codes; ++c) start[c + 1] += start[c];
+  points.resize(n);
+  std::vector<int> next(start.begin(), start.end() - 1);
+  for (size_t m = 0; m < count; ++m) {
+    if (usable[m] == 0) continue;
+    TreePoint& p = points[static_cast<size_t>(next[code[m]]++)];
+    p.c[0] = s.X[m];
+    p.c[1] = s.Y[m];
+    p.c[2] = s.dimension == 3 ? s.Z[m] : 0.0;
+    p.index = static_cast<int>(m);
+  }
+  return start;
+}
+
+
+// One box still to build: the points [first, last), and while it lies above
+// the raster cells, the cell codes [code, code + 2^bits) it covers.
 struct BuildTask {
   int box, first, last, depth;
+  unsigned code;
+  int bits;  // -1 once below the cells
 };
 
 template <int kDims>
-void build_tree(OctantIndex& ix, std::vector<TreePoint>& points) {
-  const int n = static_cast<int>(points.size());
-  ix.X.resize(points.size());
-  ix.Y.resize(points.size());
-  if (kDims == 3) ix.Z.resize(points.size());
-  ix.index.resize(points.size());
-  if (n == 0) return;
+void build_tree(OctantIndex& ix, const SampleSet& s) {
   Bounds all;
-  for (const TreePoint& p : points) grow<kDims>(all, p);
+  int bits = 0;
+  std::vector<TreePoint>& points = ix.points;
+  const std::vector<int> start = gather_by_cell(s, points, all, bits);
+  const int n = static_cast<int>(points.size());
+  if (n == 0) return;
   ix.boxes.reserve(static_cast<size_t>(2 * (n / kLeafSize + 1)));
   ix.boxes.emplace_back();
   set_box(ix.boxes[0], all);
-  std::vector<BuildTask> tasks{{0, 0, n, 1}};
+  std::vector<BuildTask> tasks{{0, 0, n, 1, 0, bits > 0 ? 2 * bits : 0}};
   int depth = 1;
-  int stored = 0;  // kept points go to the index in leaf order
   while (!tasks.empty()) {
-    const BuildTask t = tasks.back();
+    BuildTask t = tasks.back();
     tasks.pop_back();
     depth = std::max(depth, t.depth);
+    if (t.bits > 0 && t.last - t.first <= kLeafSize) t.bits = 0;  // a leaf's worth: bound it
+    if (t.bits > 0) {  // a run of cells: halve it on the next bit of the code
+      const unsigned half = 1u << (t.bits - 1);
+      const int middle_point = start[t.code + half];
+      if (middle_point == t.first || middle_point == t.last) {
+        // one half holds nothing: go on with the other one in the same box
+        if (middle_point == t.first) t.code += half;
+        --t.bits;
+        tasks.push_back(t);
+        continue;
+      }
+      IndexBox& box = ix.boxes[static_cast<size_t>(t.box)];
+      box.axis = t.bits % 2 == 0 ? 1 : 0;
+      box.left = static_cast<int>(ix.boxes.size());
+      box.right = box.left + 1;
+      const int left = box.left, right = box.right;
+      ix.boxes.emplace_back();
+      ix.boxes.emplace_back();  // bounded once their points are placed
+      tasks.push_back({right, middle_point, t.last, t.depth + 1, t.code + half, t.bits - 1});
+      tasks.push_back({left, t.first, middle_point, t.depth + 1, t.code, t.bits - 1});
+      continue;
+    }
     TreePoint* p = points.data() + t.first;
     const int count = t.last - t.first;
+    if (t.bits == 0) {  // one cell: from here on every box is bounded as it is cut
+      Bounds cell;
+      bound_run<kDims>(cell, p, count);
+      set_box(ix.boxes[static_cast<size_t>(t.box)], cell);
+    }
     IndexBox box = ix.boxes[static_cast<size_t>(t.box)];
     Bounds here;
     for (int k = 0; k < 3; ++k) {
@@ -216,15 +329,9 @@ void build_tree(OctantIndex& ix, std::vector<TreePoint>& points) {
     }
     if (count <= kLeafSize || is_single_place(here, kDims)) {
       const int kept = keep_first_of_each_place(p, count, kDims);
-      box.first = stored;
-      for (int j = 0; j < kept; ++j, ++stored) {
-        const size_t at = static_cast<size_t>(stored);
-        ix.X[at] = p[j].c[0];
-        ix.Y[at] = p[j].c[1];
-        if (kDims == 3) ix.Z[at] = p[j].c[2];
-        ix.index[at] = p[j].index;
-      }
-      box.last = stored;
+      box.first = t.first;
+      box.last = t.first + kept;  // the copies left behind lie past the leaf's end
+      ix.kept += kept;
       ix.boxes[static_cast<size_t>(t.box)] = box;
       continue;
     }
@@ -238,14 +345,22 @@ void build_tree(OctantIndex& ix, std::vector<TreePoint>& points) {
     set_box(ix.boxes.back(), first);
     ix.boxes.emplace_back();
     set_box(ix.boxes.back(), second);
-    // the second side first on the stack, so the first is built (and stored) first
-    tasks.push_back({box.right, t.first + first_side, t.last, t.depth + 1});
-    tasks.push_back({box.left, t.first, t.first + first_side, t.depth + 1});
+    // the second side first on the stack, so the first is built first
+    tasks.push_back({box.right, t.first + first_side, t.last, t.depth + 1, 0, -1});
+    tasks.push_back({box.left, t.first, t.first + first_side, t.depth + 1, 0, -1});
   }
-  ix.X.resize(static_cast<size_t>(stored));
-  ix.Y.resize(static_cast<size_t>(stored));
-  if (kDims == 3) ix.Z.resize(static_cast<size_t>(stored));
-  ix.index.resize(static_cast<size_t>(stored));
+  // the boxes above the cells, from their children up (children come after parents)
+  for (size_t b = ix.boxes.size(); b-- > 0;) {
+    IndexBox& box = ix.boxes[b];
+    if (box.left == kNoChild) continue;
+    const IndexBox& l = ix.boxes[static_cast<size_t>(box.left)];
+    const IndexBox& r = ix.boxes[static_cast<size_t>(box.right)];
+    for (int k = 0; k < 3; ++k) {
+      box.lo[k] = std::min(l.lo[k], r.lo[k]);
+      box.hi[k] = std::max(l.hi[k], r.hi[k]);
+    }
+    box.min_index = std::min(l.min_index, r.min_index);
+  }
   ix.pending.resize(static_cast<size_t>(depth + 1));  // one sibling waits per level
 }
 
@@ -321,17 +436,18 @@ void search_tree(OctantIndex& ix, double x, double y, double z, SearchState& st)
       continue;
     }
     for (int j = box.first; j < box.last; ++j) {
-      const double Xm = ix.X[static_cast<size_t>(j)];
-      const double Ym = ix.Y[static_cast<size_t>(j)];
+      const TreePoint& pt = ix.points[static_cast<size_t>(j)];
+      const double Xm = pt.c[0];
+      const double Ym = pt.c[1];
       const int o = octant_of(x, y, Xm, Ym);
       const double dx = x - Xm;
       const double dy = y - Ym;
       double sj = dx * dx + dy * dy;
       if constexpr (kDims == 3) {
-        const double dz = z - ix.Z[static_cast<size_t>(j)];
+        const double dz = z - pt.c[2];
         sj = dx * dx + dy * dy + dz * dz;
       }
-      const int m = ix.index[static_cast<size_t>(j)];
+      const int m = pt.index;
       if (!may_improve(st, o, sj, m)) continue;
       const double key = key_of(sj);
       // the smallest key wins, at equal keys the lowest index, as in the scan
@@ -349,19 +465,10 @@ void search_tree(OctantIndex& ix, double x, double y, double z, SearchState& st)
 OctantIndex build_octant_index(const SampleSet& s) {
   OctantIndex ix;
   ix.dimension = s.dimension;
-  std::vector<TreePoint> points;
-  points.reserve(static_cast<size_t>(s.count));
-  for (int m = 0; m < s.count; ++m) {
-    TreePoint p{{s.X[m], s.Y[m], s.dimension == 3 ? s.Z[m] : 0.0}, m};
-    // a sample with a coordinate that is not finite has a NaN or infinite
-    // distance from every node: the scan never chooses it
-    if (!std::isfinite(p.c[0]) || !std::isfinite(p.c[1]) || !std::isfinite(p.c[2])) continue;
-    points.push_back(p);
-  }
   if (s.dimension == 3) {
-    build_tree<3>(ix, points);
+    build_tree<3>(ix, s);
   } else {
-    build_tree<2>(ix, points);
+    build_tree<2>(ix, s);
   }
   return ix;
 }
@@ -405,8 +512,17 @@ double indexed_node_value(OctantIndex& ix, const SampleSet& s, double x, double 
   return weighted_octant_value(s, choice);
 }
 
+// Measured (benchmarks/scatgrd_bench, BM_SmallGrid): a node costs the scan
+// about 25 ns a sample and the tree about 250 ns, so with fewer than a dozen
+// samples the scan is the faster at any grid; building the tree costs about
+// 100 ns a sample, which a grid of nodes x samples below a thousand does not
+// repay. Near either bound both take the same few microseconds.
+constexpr int kIndexMinSamples = 12;
+constexpr long long kIndexMinWork = 1000;  // nodes x samples
+
 bool octant_index_pays(int sample_count, long long nodes) {
-  return static_cast<long long>(sample_count) * nodes >= 100000;
+  return sample_count >= kIndexMinSamples &&
+         static_cast<long long>(sample_count) * nodes >= kIndexMinWork;
 }
 
 OctantSearch prepare_octant_search(const SampleSet& s, long long nodes, SearchPath path) {

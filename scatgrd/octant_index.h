@@ -22,15 +22,21 @@ struct IndexBox {
   int axis;         // the axis an inner box is cut along
 };
 
+// A sample as the tree holds it: its coordinates (Z 0 for 2D data) and index.
+struct IndexPoint {
+  double c[3];
+  int index;
+};
+
 // The tree over the samples with finite coordinates. Samples with equal
 // coordinates are kept once, with the lowest index among them: their keys
 // are equal at every node, so only that one can ever be chosen.
 struct OctantIndex {
   int dimension = 0;
-  std::vector<IndexBox> boxes;  // boxes[0] is the root when there is one
-  std::vector<double> X, Y, Z;  // the kept samples in tree order
-  std::vector<int> index;       // their index in the sample set
-  std::vector<int> pending;     // scratch of the search, sized once for the tree's depth
+  int kept = 0;                     // samples the leaves hold
+  std::vector<IndexBox> boxes;      // boxes[0] is the root when there is one
+  std::vector<IndexPoint> points;   // the samples, leaf by leaf
+  std::vector<int> pending;         // scratch of the search, sized once for the tree's depth
 };
 
 // What the search found at one node: for each octant the key d^2.5 and the

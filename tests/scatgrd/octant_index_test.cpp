@@ -297,7 +297,7 @@ TEST(OctantIndex, CopiesOfOneSampleKeepTheEarliestAndAreIndexedOnce) {
   for (int dimension = 2; dimension <= 3; ++dimension) {
     const TestSamples t = make_samples(dimension, p);
     OctantIndex ix = scatgrd::build_octant_index(t.set);
-    EXPECT_EQ(ix.index.size(), 4u);  // three other places and one copy
+    EXPECT_EQ(ix.kept, 4);  // three other places and one copy
     std::vector<Node> nodes;
     for (int i = 0; i < 6; ++i) nodes.push_back({-12 + 5.0 * i, -11 + 4.5 * i, 0.5 * i});
     nodes.push_back({3, 4, 1});  // on the copies
@@ -363,7 +363,11 @@ TEST(OctantIndex, WholeGridsOfBothPathsAreTheSameBytes) {
 }
 
 TEST(OctantIndex, TheSwitchTakesTheScanForSmallProblems) {
-  EXPECT_FALSE(scatgrd::octant_index_pays(6, 100));
+  EXPECT_FALSE(scatgrd::octant_index_pays(6, 30000));  // a handful of samples: the scan
+  EXPECT_FALSE(scatgrd::octant_index_pays(11, 30000));
+  EXPECT_FALSE(scatgrd::octant_index_pays(100, 4));   // a few nodes: no time to repay the build
+  EXPECT_TRUE(scatgrd::octant_index_pays(12, 100));
+  EXPECT_TRUE(scatgrd::octant_index_pays(300, 308));  // the default grid of a small survey
   EXPECT_TRUE(scatgrd::octant_index_pays(1000000, 30000));
 }
 

@@ -1,0 +1,184 @@
+// Timings of scatgrd at survey scale, phase by phase:
+//  - reading: both passes over a file of n plain lines, the fast scanner
+//    against sscanf on every line;
+//  - the octant tree's build;
+//  - filling a grid through the tree and through the full scan (the scan only
+//    where it ends within about a minute).
+// Run `build/benchmarks/scatgrd_bench` (add --benchmark_filter=... to pick);
+// benchmarks/scatgrd_timing.sh times the whole program with its peak memory.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scatgrd/gridding.h"
+#include "scatgrd/octant_index.h"
+#include "scatgrd/samples.h"
+
+namespace {
+
+using namespace scatgrd;
+
+// A survey-like cloud: X 0..1500, Y -300..300, Z 0..20, C 0..4, printed as a
+// sample file prints them.
+std::string sample_file(int n, int dimension) {
+  static std::map<std::pair<int, int>, std::string> made;
+  const auto key = std::make_pair(n, dimension);
+  auto it = made.find(key);
+  if (it != made.end()) return it->second;
+  const std::string path = "/tmp/scatgrd_bench_" + std::to_string(dimension) + "d_" +
+                           std::to_string(n) + ".xyz";
+  FILE* f = fopen(path.c_str(), "w");
+  std::mt19937_64 random(static_cast<unsigned long long>(n) * 10 + static_cast<unsigned>(dimension));
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int m = 0; m < n; ++m) {
+    const double x = 1500 * u(random), y = 600 * u(random) - 300, z = 20 * u(random);
+    const double c = 4 * u(random);
+    if (dimension == 3) {
+      fprintf(f, "%.3f %.3f %.3f %.4f\n", x, y, z, c);
+    } else {
+      fprintf(f, "%.3f %.3f %.4f\n", x, y, c);
+    }
+  }
+  fclose(f);
+  made[key] = path;
+  return path;
+}
+
+// The reader's two passes into a block it owns.
+struct ReadSamples {
+  std::vector<double> block;
+  SampleSet set;
+};
+
+ReadSamples read_file(const std::string& path) {
+  ReadSamples r;
+  FILE* f = fopen(path.c_str(), "r");
+  const LineCounts n = count_sample_lines(f);
+  r.set.dimension = n.four_value > n.three_value ? 3 : 2;
+  const int count = r.set.dimension == 3 ? n.four_value : n.three_value;
+  r.block.assign(static_cast<size_t>(r.set.dimension + 1) * static_cast<size_t>(count), 0.0);
+  r.set.block = r.block.data();
+  r.set.C = r.set.block;
+  r.set.X = r.set.C + count;
+  r.set.Y = r.set.X + count;
+  r.set.Z = r.set.dimension == 3 ? r.set.Y + count : nullptr;
+  rewind(f);
+  store_samples(f, r.set, count);
+  fclose(f);
+  return r;
+}
+
+void BM_ReadBothPasses(benchmark::State& state) {
+  const std::string path = sample_file(static_cast<int>(state.range(0)), 2);
+  for (auto _ : state) benchmark::DoNotOptimize(read_file(path).set.count);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadBothPasses)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same two passes with sscanf on every line: what the reader cost before.
+void BM_ReadBothPassesSscanf(benchmark::State& state) {
+  const std::string path = sample_file(static_cast<int>(state.range(0)), 2);
+  for (auto _ : state) {
+    FILE* f = fopen(path.c_str(), "r");
+    char line[kLineBuffer];
+    double v[4];
+    long long values = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+      rewind(f);
+      while (fgets(line, kLineBuffer, f) != nullptr) values += scan_sample_line(line, v);
+    }
+    fclose(f);
+    benchmark::DoNotOptimize(values);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadBothPassesSscanf)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+const ReadSamples& samples_of(int n, int dimension) {
+  static std::map<std::pair<int, int>, ReadSamples> read;
+  const auto key = std::make_pair(n, dimension);
+  auto it = read.find(key);
+  if (it == read.end()) it = read.emplace(key, read_file(sample_file(n, dimension))).first;
+  // the ranges, as the reader's second pass finds them
+  SampleSet& s = it->second.set;
+  s.Xmin = s.Ymin = s.Zmin = s.Cmin = 1.7976931348623157e308;
+  s.Xmax = s.Ymax = s.Zmax = s.Cmax = -1.7976931348623157e308;
+  for (int m = 0; m < s.count; ++m) {
+    s.Xmin = std::min(s.Xmin, s.X[m]);
+    s.Xmax = std::max(s.Xmax, s.X[m]);
+    s.Ymin = std::min(s.Ymin, s.Y[m]);
+    s.Ymax = std::max(s.Ymax, s.Y[m]);
+    if (dimension == 3) {
+      s.Zmin = std::min(s.Zmin, s.Z[m]);
+      s.Zmax = std::max(s.Zmax, s.Z[m]);
+    }
+  }
+  return it->second;
+}
+
+void BM_BuildIndex(benchmark::State& state) {
+  const SampleSet& s = samples_of(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))).set;
+  for (auto _ : state) benchmark::DoNotOptimize(scatgrd::build_octant_index(s).boxes.size());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BuildIndex)
+    ->ArgsProduct({{1000, 10000, 100000, 1000000}, {2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+// Arguments: samples, dimension, Nx, Ny, Nz (0 0 0: the default sizes), path
+// (0 index, 1 scan). Progress goes to standard error, sent to /dev/null.
+void BM_Grid(benchmark::State& state) {
+  const SampleSet& s = samples_of(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))).set;
+  const auto path = state.range(5) == 0 ? scatgrd::SearchPath::index : scatgrd::SearchPath::scan;
+  for (auto _ : state) {
+    const Grid g = interpolate_grid(s, static_cast<int>(state.range(2)), static_cast<int>(state.range(3)),
+                                    static_cast<int>(state.range(4)), path);
+    state.counters["nodes"] = static_cast<double>(g.Nx) * g.Ny * g.Nz;
+    free(g.block);
+  }
+}
+
+void grid_cases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"n", "dim", "Nx", "Ny", "Nz", "scan"});
+  for (long long n : {1000, 10000, 100000, 1000000}) {
+    b->Args({n, 2, 300, 100, 0, 0});
+    b->Args({n, 3, 0, 0, 0, 0});
+    b->Args({n, 3, 60, 20, 40, 0});
+  }
+  // the scan where it ends within about a minute: 3e4 nodes x 1e4 samples is 8 s
+  for (long long n : {1000, 10000}) {
+    b->Args({n, 2, 300, 100, 0, 1});
+    b->Args({n, 3, 60, 20, 40, 1});
+  }
+  for (long long n : {1000, 10000, 100000}) b->Args({n, 3, 0, 0, 0, 1});
+}
+BENCHMARK(BM_Grid)->Apply(grid_cases)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Small problems, where the switch between the two paths lies: the default
+// grid of 2D data spread as above is 28 x 11 nodes.
+void BM_SmallGrid(benchmark::State& state) {
+  const SampleSet& s = samples_of(static_cast<int>(state.range(0)), 2).set;
+  const auto path = state.range(1) == 0 ? scatgrd::SearchPath::index : scatgrd::SearchPath::scan;
+  const int N = static_cast<int>(state.range(2));
+  for (auto _ : state) free(interpolate_grid(s, N, N, 0, path).block);
+}
+BENCHMARK(BM_SmallGrid)
+    ->ArgNames({"n", "scan", "N"})
+    ->ArgsProduct({{6, 10, 14, 20, 50, 100, 300, 1000}, {0, 1}, {2, 4, 10, 30, 100}})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (freopen("/dev/null", "w", stderr) == nullptr) return 1;  // the progress displays
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
