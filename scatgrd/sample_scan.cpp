@@ -31,7 +31,7 @@ bool may_begin_number(char c) {
 struct PlainNumber {
   int length = 0;  // characters taken; 0: not a number of the plain form
   bool negative = false;
-  bool exact_digits = true;  // the digits fit the integer
+  bool exact_digits = false;  // the digits fit the integer
   unsigned long long digits = 0;
   int exponent = 0;
 };
@@ -44,25 +44,30 @@ constexpr double kPowersOfTen[kMaxExactPower + 1] = {
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Reads the plain number at p: [+-] (digits [. digits] | . digits)
-// [(e|E) [+-] digits].
+// [(e|E) [+-] digits]. The digits are gathered only when they are wanted;
+// past 19 of them the integer wraps (unsigned) and is marked inexact.
+template <bool kGatherDigits>
 PlainNumber read_plain_number(const char* p) {
   PlainNumber n;
   const char* q = p;
   if (*q == '+' || *q == '-') n.negative = *q++ == '-';
-  int count = 0;
-  auto take_digit = [&n, &count](char c) {
-    if (++count <= kMaxExactDigits) {
-      n.digits = n.digits * 10 + static_cast<unsigned long long>(c - '0');
-    } else {
-      n.exact_digits = false;
-    }
-  };
-  while (is_digit(*q)) take_digit(*q++);
-  if (*q == '.') {
+  const char* whole = q;
+  while (is_digit(*q)) {
+    if constexpr (kGatherDigits) n.digits = n.digits * 10 + static_cast<unsigned>(*q - '0');
     ++q;
-    while (is_digit(*q)) take_digit(*q++), --n.exponent;
+  }
+  int count = static_cast<int>(q - whole);
+  if (*q == '.') {
+    const char* fraction = ++q;
+    while (is_digit(*q)) {
+      if constexpr (kGatherDigits) n.digits = n.digits * 10 + static_cast<unsigned>(*q - '0');
+      ++q;
+    }
+    n.exponent = -static_cast<int>(q - fraction);
+    count += static_cast<int>(q - fraction);
   }
   if (count == 0 || count > kMaxMantissaDigits) return n;
+  n.exact_digits = count <= kMaxExactDigits;
   if (*q == 'e' || *q == 'E') {
     ++q;
     bool negative_exponent = false;
@@ -109,7 +114,7 @@ int scan_plain(const char* line, double* values) {
       ++p;
     }
     if (*p == '\0') return count == 0 ? EOF : count;  // input failure
-    const PlainNumber number = read_plain_number(p);
+    const PlainNumber number = read_plain_number<kConvert>(p);
     const int length = number.length;
     if (length == 0) {
       if (may_begin_number(*p) || *p == '\r' || *p == '\v' || *p == '\f') return kFallback;
