@@ -73,7 +73,9 @@ PlainNumber read_plain_number(const char* p) {
     bool negative_exponent = false;
     if (*q == '+' || *q == '-') negative_exponent = *q++ == '-';
     int exponent_digits = 0, e = 0;
-    while (is_digit(*q)) e = e * 10 + (*q++ - '0'), ++exponent_digits;
+    for (; is_digit(*q); ++q, ++exponent_digits) {
+      if (exponent_digits < kMaxExponentDigits) e = e * 10 + (*q - '0');
+    }
     // "1e" or "1e+" without digits: scanf's own handling differs from strtod's
     if (exponent_digits == 0 || exponent_digits > kMaxExponentDigits) return n;
     n.exponent += negative_exponent ? -e : e;

@@ -71,6 +71,8 @@ TEST(SampleScan, TableOfLines) {
       {"1 2 \f3\n", -99},
       {"1e999 2 3\n", 3},           // out of range: sscanf's value
       {"1e-999 2 3\n", 3},
+      {"1e12345678901 2 3\n", 3},  // an exponent too long for an int
+      {"1e-000000000000000000000000005 2 3\n", 3},
       {"4.9e-324 2.5e-320 3\n", 3}, // subnormal
       {"1.5.5 2 3\n", -99},
       {"1-2 3 4\n", -99},
