@@ -113,7 +113,8 @@ struct LineMaker {
   // the hardest case for correct rounding.
   std::string near_halfway() {
     const double d = std::ldexp(static_cast<double>(random() >> 11), below(200) - 100 - 53);
-    const long double mid = (static_cast<long double>(d) + std::nextafter(d, 2 * d + 1)) / 2;
+    const long double mid =
+        (static_cast<long double>(d) + static_cast<long double>(std::nextafter(d, 2 * d + 1))) / 2;
     char text[80];
     snprintf(text, sizeof text, "%.*Le", 16 + below(24), mid);
     return text;
