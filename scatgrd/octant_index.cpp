@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kNoSample = -1;
 constexpr int kNoChild = -1;
-constexpr int kLeafSize = 8;
+constexpr int kLeafSize = 16;
 constexpr double kDistanceFloor = 2.220446049250313e-16;  // 2^-52, as in the scan
 constexpr double kFloorSquare = kDistanceFloor * kDistanceFloor;  // 2^-104, exact
 constexpr double kWeightPower = 2.5;
