@@ -220,16 +220,15 @@ int raster_bits(int n) {
 // code's run begins (one entry more than codes).
 std::vector<int> gather_by_cell(const SampleSet& s, std::vector<TreePoint>& points,
                                 Bounds& all, int& bits) {
-  const size_t count = static_cast<size_t>(s.count);
-  std::vector<unsigned char> usable(count);
-  size_t n = 0;
-  for (size_t m = 0; m < count; ++m) {
-    // a sample with a coordinate that is not finite has a NaN or infinite
-    // distance from every node: the scan never chooses it
-    const bool finite = std::isfinite(s.X[m]) && std::isfinite(s.Y[m]) &&
-                        (s.dimension != 3 || std::isfinite(s.Z[m]));
-    usable[m] = finite ? 1 : 0;
-    if (!finite) continue;
+  // a sample with a coordinate that is not finite has a NaN or infinite
+  // distance from every node: the scan never chooses it
+  auto usable = [&s](int m) {
+    return std::isfinite(s.X[m]) && std::isfinite(s.Y[m]) &&
+           (s.dimension != 3 || std::isfinite(s.Z[m]));
+  };
+  int n = 0;
+  for (int m = 0; m < s.count; ++m) {
+    if (!usable(m)) continue;
     ++n;
     all.lo[0] = std::min(all.lo[0], s.X[m]);
     all.hi[0] = std::max(all.hi[0], s.X[m]);
@@ -239,33 +238,32 @@ std::vector<int> gather_by_cell(const SampleSet& s, std::vector<TreePoint>& poin
       all.lo[2] = std::min(all.lo[2], s.Z[m]);
       all.hi[2] = std::max(all.hi[2], s.Z[m]);
     }
-    if (all.min_index > static_cast<int>(m)) all.min_index = static_cast<int>(m);
+    all.min_index = std::min(all.min_index, m);
   }
   if (s.dimension != 3) all.lo[2] = all.hi[2] = 0;
-  bits = raster_bits(static_cast<int>(n));
+  bits = raster_bits(n);
+  auto code_of = [&s, &all, bits](int m) {
+    return spread_bits(raster_cell(s.X[m], all.lo[0], all.hi[0], bits)) |
+           spread_bits(raster_cell(s.Y[m], all.lo[1], all.hi[1], bits)) << 1;
+  };
   const size_t codes = size_t{1} << (2 * bits);
-  std::vector<unsigned> code(count);
   std::vector<int> start(codes + 1, 0);
-  for (size_t m = 0; m < count; ++m) {
-    if (usable[m] == 0) continue;
-    code[m] = spread_bits(raster_cell(s.X[m], all.lo[0], all.hi[0], bits)) |
-              spread_bits(raster_cell(s.Y[m], all.lo[1], all.hi[1], bits)) << 1;
-    ++start[code[m] + 1];
+  for (int m = 0; m < s.count; ++m) {
+    if (usable(m)) ++start[code_of(m) + 1];
   }
   for (size_t c = 0; c < codes; ++c) start[c + 1] += start[c];
-  points.resize(n);
+  points.resize(static_cast<size_t>(n));
   std::vector<int> next(start.begin(), start.end() - 1);
-  for (size_t m = 0; m < count; ++m) {
-    if (usable[m] == 0) continue;
-    TreePoint& p = points[static_cast<size_t>(next[code[m]]++)];
+  for (int m = 0; m < s.count; ++m) {
+    if (!usable(m)) continue;
+    TreePoint& p = points[static_cast<size_t>(next[code_of(m)]++)];
     p.c[0] = s.X[m];
     p.c[1] = s.Y[m];
     p.c[2] = s.dimension == 3 ? s.Z[m] : 0.0;
-    p.index = static_cast<int>(m);
+    p.index = m;
   }
   return start;
 }
-
 
 // One box still to build: the points [first, last), and while it lies above
 // the raster cells, the cell codes [code, code + 2^bits) it covers.
