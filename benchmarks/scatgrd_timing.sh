@@ -7,11 +7,17 @@
 # through the tree and through the full scan) are timed by
 # build/benchmarks/scatgrd_bench.
 #
-# Usage: benchmarks/scatgrd_timing.sh [build directory, default build]
+# Usage: benchmarks/scatgrd_timing.sh [BUILD_DIR [OTHER_SCATGRD]]
+#   BUILD_DIR      the build to time (default build)
+#   OTHER_SCATGRD  another scatgrd program to time beside it on the same files,
+#                  e.g. an older build; it runs only where nodes x samples is at
+#                  most 6e8 (about a quarter of a minute for the full scan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe="$(pwd)/${1:-build}/scatgrd/scatgrd"
+other="${2:-}"
 [ -x "$exe" ] || { echo "no program at $exe: build first (cmake --workflow --preset test)" >&2; exit 1; }
+[ -z "$other" ] || other="$(cd "$(dirname "$other")" && pwd)/$(basename "$other")"
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,12 +34,28 @@ sample_file() {
   }' > "$3"
 }
 
-# run_case FILE SIZES...: prints "seconds peak-MiB" of one run
+# run_case PROGRAM FILE SIZES...: prints "seconds, peak MiB" of one run
 run_case() {
-  local file=$1
-  shift
-  (cd "$work" && /usr/bin/time -f "%e %M" -o time.txt "$exe" "$file" "$@" 2>/dev/null >/dev/null)
+  local program=$1 file=$2
+  shift 2
+  (cd "$work" && /usr/bin/time -f "%e %M" -o time.txt "$program" "$file" "$@" 2>/dev/null >/dev/null)
   awk '{ printf "%.2f s, %.0f MiB", $1, $2 / 1024 }' "$work/time.txt"
+}
+
+# cell N NODES FILE SIZES...: this build's run, and the other program's where it is short
+cell() {
+  local n=$1 nodes=$2
+  shift 2
+  local text
+  text=$(run_case "$exe" "$@")
+  if [ -n "$other" ]; then
+    if [ $((n * nodes)) -le 600000000 ]; then
+      text="$text (other: $(run_case "$other" "$@"))"
+    else
+      text="$text (other: not run)"
+    fi
+  fi
+  echo "$text"
 }
 
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores"
@@ -44,9 +66,9 @@ echo "|---|---|---|---|"
 for n in 1000 10000 100000 1000000; do
   sample_file "$n" 2 "$work/d2.xyz"
   sample_file "$n" 3 "$work/d3.xyz"
-  a=$(run_case d2.xyz 300 100)
-  b=$(run_case d3.xyz)
-  c=$(run_case d3.xyz 60 20 40)
+  a=$(cell "$n" 30000 d2.xyz 300 100)
+  b=$(cell "$n" 5852 d3.xyz)  # the default grid of this range: 28 x 11 x 19
+  c=$(cell "$n" 48000 d3.xyz 60 20 40)
   echo "| $n | $a | $b | $c |"
 done
 echo

@@ -263,6 +263,9 @@ TEST(OctantIndex, GeneratedSetsChooseAsTheScanChooses) {
       }
     }
   }
+  RecordProperty("sets", sets);
+  RecordProperty("nodes", nodes_checked);
+  RecordProperty("filled_octants", filled);
   EXPECT_EQ(sets, 12 * kShapes * 2);
   EXPECT_GT(nodes_checked, 40000);
   EXPECT_GT(filled, nodes_checked);  // most nodes fill several octants
