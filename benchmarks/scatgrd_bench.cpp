@@ -160,6 +160,40 @@ void grid_cases(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_Grid)->Apply(grid_cases)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A file of a million copies of one sample line among a few others: all the
+// copies tie in one octant at every node, the earliest wins; the tree holds
+// one of them, so the grid costs what a grid over a handful of samples costs.
+void BM_CopiesOfOneSample(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<double> block(3 * static_cast<size_t>(n));
+  SampleSet s;
+  s.dimension = 2;
+  s.count = n;
+  s.block = block.data();
+  s.C = s.block;
+  s.X = s.C + n;
+  s.Y = s.X + n;
+  for (int m = 0; m < n; ++m) {
+    s.X[m] = 750;
+    s.Y[m] = 10;
+    s.C[m] = 2;
+  }
+  const double others[][3] = {{0, -300, 1}, {1500, 300, 3}, {0, 300, 0.5}, {1500, -300, 4}};
+  for (int k = 0; k < 4; ++k) {
+    s.X[k] = others[k][0];
+    s.Y[k] = others[k][1];
+    s.C[k] = others[k][2];
+  }
+  s.Xmin = 0;
+  s.Xmax = 1500;
+  s.Ymin = -300;
+  s.Ymax = 300;
+  s.Cmin = 0.5;
+  s.Cmax = 4;
+  for (auto _ : state) free(interpolate_grid(s, 300, 100, 0, SearchPath::index).block);
+}
+BENCHMARK(BM_CopiesOfOneSample)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // Small problems, where the switch between the two paths lies: the default
 // grid of 2D data spread as above is 28 x 11 nodes.
 void BM_SmallGrid(benchmark::State& state) {
