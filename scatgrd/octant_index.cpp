@@ -198,16 +198,28 @@ unsigned spread_bits(unsigned v) {  // bit i to bit 2i
   return v;
 }
 
-// The raster column of coordinate c in [lo, hi] (any order-keeping rule does:
-// the boxes are bounded afterwards on the points themselves).
-unsigned raster_cell(double c, double lo, double hi, int bits) {
-  const double cells = std::ldexp(1.0, bits);
-  const double t = (c * 0.5 - lo * 0.5) / (hi * 0.5 - lo * 0.5);  // halves: no overflow
-  const double at = t * cells;
-  if (!(at >= 1)) return 0;  // also a zero extent
-  if (at >= cells - 1) return static_cast<unsigned>(cells) - 1;
-  return static_cast<unsigned>(at);
-}
+// One axis of the raster: the column of coordinate c in [lo, hi] (any
+// order-keeping rule does: the boxes are bounded afterwards on the points).
+struct RasterAxis {
+  double lo_half = 0;
+  double scale = 0;  // columns per half unit; 0 for a zero extent
+  double last = 0;   // the last column
+
+  RasterAxis(double lo, double hi, int bits) {
+    const double columns = static_cast<double>(1u << bits);
+    lo_half = lo * 0.5;
+    const double half_extent = hi * 0.5 - lo * 0.5;  // halves: no overflow
+    if (half_extent > 0) scale = columns / half_extent;
+    last = columns - 1;
+  }
+
+  unsigned column(double c) const {
+    const double at = (c * 0.5 - lo_half) * scale;
+    if (!(at >= 1)) return 0;  // also NaN from an infinite scale times 0
+    if (at >= last) return static_cast<unsigned>(last);
+    return static_cast<unsigned>(at);
+  }
+};
 
 int raster_bits(int n) {
   int bits = 0;
@@ -242,9 +254,9 @@ std::vector<int> gather_by_cell(const SampleSet& s, std::vector<TreePoint>& poin
   }
   if (s.dimension != 3) all.lo[2] = all.hi[2] = 0;
   bits = raster_bits(n);
-  auto code_of = [&s, &all, bits](int m) {
-    return spread_bits(raster_cell(s.X[m], all.lo[0], all.hi[0], bits)) |
-           spread_bits(raster_cell(s.Y[m], all.lo[1], all.hi[1], bits)) << 1;
+  const RasterAxis columns(all.lo[0], all.hi[0], bits), rows(all.lo[1], all.hi[1], bits);
+  auto code_of = [&s, &columns, &rows](int m) {
+    return spread_bits(columns.column(s.X[m])) | spread_bits(rows.column(s.Y[m])) << 1;
   };
   const size_t codes = size_t{1} << (2 * bits);
   std::vector<int> start(codes + 1, 0);
