@@ -524,7 +524,7 @@ double indexed_node_value(OctantIndex& ix, const SampleSet& s, double x, double 
 
 // Measured (benchmarks/scatgrd_bench, BM_SmallGrid): a node costs the scan
 // about 25 ns a sample and the tree about 250 ns, so with fewer than a dozen
-// samples the scan is the faster at any grid; building the tree costs about
+// samples the scan is the faster at any grid; building the tree costs 50 to
 // 100 ns a sample, which a grid of nodes x samples below a thousand does not
 // repay. Near either bound both take the same few microseconds.
 constexpr int kIndexMinSamples = 12;
