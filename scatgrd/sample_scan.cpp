@@ -123,8 +123,10 @@ int scan_plain(const char* line, double* values) {
       return count;  // matching failure: nothing of a number here
     }
     const char* end = p + length;
-    // a number must end where the separator set, the line end or the string ends
-    if (!is_separator(*end) && *end != '\n' && *end != '\0') return kFallback;
+    // a number must end where the separator set, the line end (also the
+    // carriage return of a CRLF line end, which no number continues into) or
+    // the string ends
+    if (!is_separator(*end) && *end != '\n' && *end != '\r' && *end != '\0') return kFallback;
     if constexpr (kConvert) {
       if (!convert(p, number, values[count])) return kFallback;  // out of range: sscanf
     }

@@ -66,6 +66,10 @@ TEST(SampleScan, TableOfLines) {
       {"-inf 1 2\n", -99},
       {"0x1p3 2 3\n", -99},         // hex
       {"1 2 3\r\n", 3},             // a carriage return before the line end
+      {"1,2,3,4\r\n", 4},
+      {"1 2 3 \r\n", 3},
+      {"1 2\r3 4\n", 2},
+      {"\r\n", EOF},
       {"1\r2 3\n", -99},            // odd white space
       {"1 2\v3\n", -99},
       {"1 2 \f3\n", -99},

@@ -170,6 +170,9 @@ TEST(ScatgrdPaths, TwoDimensionalRunsAreTheSameBytesThroughTheTree) {
   expect_same_run("2D cloud, 120 x 40", maker.file(4000, 2, 0), {"120", "40"}, 2);
   expect_same_run("2D transects, 90 x 30", maker.file(3000, 2, 1), {"90", "30"}, 2);
   expect_same_run("2D repeated stations", maker.file(2000, 2, 2), {"50", "20"}, 2);
+  std::string crlf;  // a file written with CRLF line ends
+  for (char c : maker.file(2000, 2, 0)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  expect_same_run("2D cloud, CRLF line ends", crlf, {"40", "30"}, 2);
 }
 
 TEST(ScatgrdPaths, ThreeDimensionalRunsAreTheSameBytesThroughTheTree) {
