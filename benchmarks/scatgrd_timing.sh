@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Times the whole scatgrd program on survey-like sample files of 1e3 to 1e6
 # samples (X 0..1500, Y -300..300, Z 0..20, C 0..4): 2D data on a 300 x 100
-# grid, 3D data on the default grid and on 60 x 20 x 40. Prints a table of
-# wall-clock seconds (the fastest of three runs; the other program's one run)
-# and peak memory (maximum resident set), and the machine it ran on. The phases (reading alone, the tree's build, the grid
-# through the tree and through the full scan) are timed by
+# grid, 3D data on the default grid and on 60 x 20 x 40, and the reading of
+# 1e6 2D lines alone. Prints a table of wall-clock seconds (the fastest of
+# three runs; the other program's one run) and peak memory (maximum resident
+# set), and the machine it ran on. The phases (both reading passes, the tree's
+# build, the grid through the tree and through the full scan) are timed by
 # build/benchmarks/scatgrd_bench.
 #
 # Usage: benchmarks/scatgrd_timing.sh [BUILD_DIR [OTHER_SCATGRD]]
@@ -42,8 +43,9 @@ run_case() {
   shift 3
   : > "$work/times.txt"
   for _ in $(seq "$runs"); do
-    (cd "$work" && /usr/bin/time -f "%e %M" -o time.txt "$program" "$file" "$@" 2>/dev/null >/dev/null)
-    cat "$work/time.txt" >> "$work/times.txt"
+    # a usage stop ends with status 1; time then writes a line of its own first
+    (cd "$work" && /usr/bin/time -f "%e %M" -o time.txt "$program" "$file" "$@" 2>/dev/null >/dev/null) || true
+    tail -1 "$work/time.txt" >> "$work/times.txt"
   done
   sort -n "$work/times.txt" | head -1 | awk '{ printf "%.2f s, %.0f MiB", $1, $2 / 1024 }'
 }
@@ -77,5 +79,10 @@ for n in 1000 10000 100000 1000000; do
   c=$(cell "$n" 48000 d3.xyz 60 20 40)
   echo "| $n | $a | $b | $c |"
 done
+echo
+# Reading alone: three sizes for 2D data stop the run with the usage message
+# right after both passes over the file.
+echo "reading alone, 1,000,000 2D lines, both passes: $(run_case 3 "$exe" d2.xyz 1 1 1)"
+if [ -n "$other" ]; then echo "the same with the other program: $(run_case 1 "$other" d2.xyz 1 1 1)"; fi
 echo
 echo "load after: $(uptime | sed 's/.*load average: //')"
