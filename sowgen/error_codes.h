@@ -18,30 +18,37 @@ enum FatalError : int {
   kTooManySeeds = 174,        // more than 10 million seeds
   // The outline and the files of the run.
   kCannotOpenOutline = 180,
-  kTooFewVertices = 187,  // less than 3 points in polygon
+  kTooFewVertices = 187,   // less than 3 points in polygon
+  kTooManyVertices = 188,  // more than 2147483647 points in polygon
   kOutlineMemory = 190,
+  kCannotRewindOutline = 192,  // a pipe: the outline cannot be read twice
+  kOutlineChanged = 194,       // the second pass found another number of vertices
   kCannotOpenGrid = 202,
   kCannotCreateSeeds = 209,
   // The grid: per axis the end of file before the count, its scan error, a
-  // count below 2, no memory, the end of file among the nodes, a node's scan error.
+  // count below 2, no memory, the end of file among the nodes, a node's scan
+  // error, a node below the one before it.
   kEofBeforeNx = 215,
   kScanNx = 222,
   kTooFewX = 226,
   kXMemory = 228,
   kEofInX = 234,
   kScanX = 241,
+  kXNotAscending = 243,
   kEofBeforeNy = 246,
   kScanNy = 253,
   kTooFewY = 257,
   kYMemory = 259,
   kEofInY = 265,
   kScanY = 272,
+  kYNotAscending = 274,
   kEofBeforeNz = 277,
   kScanNz = 284,
   kTooFewZ = 288,
   kZMemory = 290,
   kEofInZ = 296,
   kScanZ = 303,
+  kZNotAscending = 305,
   kEofBeforeNn = 308,
   kScanNn = 315,
   kGridTooLarge = 317,  // Nx*Ny*Nz does not fit in 32 bits
@@ -52,6 +59,7 @@ enum FatalError : int {
   // The threshold and the results.
   kScanThreshold = 353,
   kThresholdAboveMax = 357,
+  kTooManySeedsInCell = 358,  // a cell's share beyond what the requested seeds can explain
   kCannotWriteSeeds = 360,
   kCannotCreateGrq = 457,
   kCannotWriteGrq = 460,

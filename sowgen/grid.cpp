@@ -26,14 +26,15 @@ struct AxisChecks {
   FatalError no_memory;
   FatalError eof_in_nodes;
   FatalError node_scan;
+  FatalError not_ascending;  // a node below the one before it
 };
 
-constexpr AxisChecks kAxisX = {"Nx", "X", "%li", kEofBeforeNx, kScanNx,
-                               kTooFewX, kXMemory, kEofInX, kScanX};
-constexpr AxisChecks kAxisY = {"Ny", "Y", "x%li", kEofBeforeNy, kScanNy,
-                               kTooFewY, kYMemory, kEofInY, kScanY};
-constexpr AxisChecks kAxisZ = {"Nz", "Z", "x%li", kEofBeforeNz, kScanNz,
-                               kTooFewZ, kZMemory, kEofInZ, kScanZ};
+constexpr AxisChecks kAxisX = {"Nx", "X", "%li", kEofBeforeNx, kScanNx, kTooFewX,
+                               kXMemory, kEofInX, kScanX, kXNotAscending};
+constexpr AxisChecks kAxisY = {"Ny", "Y", "x%li", kEofBeforeNy, kScanNy, kTooFewY,
+                               kYMemory, kEofInY, kScanY, kYNotAscending};
+constexpr AxisChecks kAxisZ = {"Nz", "Z", "x%li", kEofBeforeNz, kScanNz, kTooFewZ,
+                               kZMemory, kEofInZ, kScanZ, kZNotAscending};
 
 // Lines read so far, skipped lines included; error messages give it.
 long line = 0;
@@ -86,6 +87,12 @@ int read_axis(FILE* file, const AxisChecks& axis, double*& nodes) {
   if (nodes == nullptr) fatal_error(axis.no_memory, "can't allocate memory");
   for (long i = 0; i < count; ++i) {
     nodes[i] = read_value(file, axis.eof_in_nodes, axis.node_scan, axis.node_name);
+    // A node below its neighbour gives cells of negative size, whose masses
+    // cancel in the plume total and make one cell's share of seeds unbounded.
+    // Equal neighbours give empty cells and are allowed.
+    if (i > 0 && nodes[i] < nodes[i - 1]) {
+      fatal_error(axis.not_ascending, "%s not ascending at line %li", axis.node_name, line);
+    }
   }
   return static_cast<int>(count);
 }

@@ -21,29 +21,43 @@ bool next_vertex(FILE* file, double& x, double& y) {
 
 }  // namespace
 
+int checked_vertex_count(long count) {
+  if (count < kMinVertices) fatal_error(kTooFewVertices, "less than 3 points in polygon");
+  // The count is counted in a long but held in 32 bits.
+  if (count > INT_MAX) fatal_error(kTooManyVertices, "more than %i points in polygon", INT_MAX);
+  return static_cast<int>(count);
+}
+
 Polygon read_polygon(FILE*& file) {
   double x = 0.0;
   double y = 0.0;
   long count = 0;
   while (next_vertex(file, x, y)) ++count;
   report("polygon: %li points\n", count);
-  if (count < kMinVertices) fatal_error(kTooFewVertices, "less than 3 points in polygon");
 
   Polygon polygon;
-  // The vertex count is held in 32 bits; more vertices than that cannot be held.
-  if (count <= INT_MAX) {
-    polygon.n = static_cast<int>(count);
-    polygon.X = static_cast<double*>(calloc(polygon.n, sizeof(double)));
-    polygon.Y = static_cast<double*>(calloc(polygon.n, sizeof(double)));
-  }
+  polygon.n = checked_vertex_count(count);
+  polygon.X = static_cast<double*>(calloc(static_cast<size_t>(polygon.n), sizeof(double)));
+  polygon.Y = static_cast<double*>(calloc(static_cast<size_t>(polygon.n), sizeof(double)));
   if (polygon.X == nullptr || polygon.Y == nullptr) {
     fatal_error(kOutlineMemory, "can't allocate memory");
   }
 
-  rewind(file);
-  for (int v = 0; v < polygon.n && next_vertex(file, x, y); ++v) {
-    polygon.X[v] = x;
-    polygon.Y[v] = y;
+  // A pipe cannot be rewound, and a file that changed between the passes
+  // would leave vertices unset: either would give a false outline.
+  if (fseek(file, 0L, SEEK_SET) != 0) {
+    fatal_error(kCannotRewindOutline, "can't rewind extent of plume file: it must be read twice");
+  }
+  long found = 0;
+  for (; next_vertex(file, x, y); ++found) {
+    if (found >= polygon.n) continue;  // the file grew: count on, store nothing
+    polygon.X[found] = x;
+    polygon.Y[found] = y;
+  }
+  if (found != count) {
+    fatal_error(kOutlineChanged,
+                "extent of plume file changed while it was read (%li points, then %li)", count,
+                found);
   }
   close_file(file);
   return polygon;

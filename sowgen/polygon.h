@@ -13,9 +13,15 @@ struct Polygon {
 };
 
 // Reads every line of the outline that scans as "%lf %lf" as a vertex,
-// reports "polygon: %li points\n" and closes the file.
-// Errors: kTooFewVertices (fewer than 3 vertices), kOutlineMemory.
+// reports "polygon: %li points\n" and closes the file. The file is read
+// twice. Errors: kTooFewVertices (fewer than 3), kTooManyVertices (more than
+// a 32-bit count holds), kOutlineMemory, kCannotRewindOutline (a pipe),
+// kOutlineChanged (the second pass found another number of vertices).
 Polygon read_polygon(FILE*& file);
+
+// The vertex count of the first pass as the outline holds it; stops with
+// kTooFewVertices below 3 and kTooManyVertices above 2,147,483,647.
+int checked_vertex_count(long count);
 
 // Even-odd rule with a ray from (x, y) towards increasing x: 1 inside, 0 outside.
 int point_in_polygon(const Polygon& polygon, double x, double y);

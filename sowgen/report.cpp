@@ -7,6 +7,7 @@ namespace sowgen {
 
 char text_buffer[kTextBufferSize];
 RunFiles files;
+void (*fatal_error_hook)(int code) = nullptr;
 
 void console(const char* format, ...) {
   va_list args;
@@ -51,6 +52,7 @@ void fatal_error(FatalError code, const char* format, ...) {
   va_end(args);
   fprintf(stderr, "\n");
   close_all_files();
+  if (fatal_error_hook != nullptr) fatal_error_hook(code);
   exit(kFailureStatus);
 }
 

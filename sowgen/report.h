@@ -32,6 +32,12 @@ void console(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // to the log (when the log is open).
 void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// When set, fatal_error calls it with the code, after the report and the
+// closing of the files, in place of ending the process; a caller that runs
+// the readers many times in one process (a fuzz target) throws or jumps from
+// it. Never set by the program itself.
+extern void (*fatal_error_hook)(int code);
+
 // "\nFatal Error Code %li\n", the message and "\n" to the console, then
 // every open file closed and exit status kFailureStatus.
 [[noreturn]] void fatal_error(FatalError code, const char* format, ...)

@@ -76,6 +76,10 @@ SeedTotals seed_pass(const ConcentrationGrid& grid, const Polygon& outline, int 
   totals.s_min = DBL_MAX;
   totals.s_max = -DBL_MAX;
   SeedBuffer buffer = seed_buffer_for(seeds);
+  // With positive masses a cell's n is at most m*N/M + 1 and the masses so
+  // far sum to at most M, so the seeds so far number at most N plus the
+  // cells so far; more means masses of both signs that nearly cancel in M.
+  long long cells = 0;
   for (int i = 1; i <= grid.Nx - 2; ++i) {
     for (int j = 1; j <= grid.Ny - 2; ++j) {
       if (!point_in_polygon(outline, grid.X[i], grid.Y[j])) continue;
@@ -88,6 +92,12 @@ SeedTotals seed_pass(const ConcentrationGrid& grid, const Polygon& outline, int 
         const double m = pow(10.0, c) * sx.d * sy.d * sz.d;
         int n = common::round_nearest(m * N / M);
         if (n < 1) n = 1;  // even the lightest cell is represented
+        ++cells;
+        if (totals.actual + n > N + cells) {
+          flush_seed_buffer(buffer);  // the cells before it stay written, as at any stop
+          fatal_error(kTooManySeedsInCell, "too many seeds at node %i,%i,%i (%lli, at most %lli)",
+                      i, j, k, static_cast<long long>(totals.actual) + n, N + cells);
+        }
         totals.actual += n;
         totals.T += m;
         const double s = m / n;

@@ -89,9 +89,23 @@ TEST(GridReader, EachFaultStopsWithItsCodeAndLine) {
       // 255 characters are one read; the 45 blanks left over are the next line.
       {"X line of 300 characters", [](Lines& l) { l[2] = "0" + std::string(299, ' '); },
        241, "scan error on X at line 4", "3", false},
-      // A tab-led line is skipped: X takes 0, 20 and the "3" of "3 Ny",
+      // A tab-led line is skipped: X takes 0, 2 and the "3" of "3 Ny",
       // and the first Y coordinate becomes the count Ny = 0.
-      {"X line led by a tab", [](Lines& l) { l[3] = "\t10"; }, 257, "Ny<2", "3x0", false},
+      {"X line led by a tab",
+       [](Lines& l) {
+         l[3] = "\t10";
+         l[4] = "2";
+       },
+       257, "Ny<2", "3x0", false},
+      // The same skip with the usual X nodes takes 0, 20, 3: out of order.
+      {"X line led by a tab, then 3 < 20", [](Lines& l) { l[3] = "\t10"; }, 243,
+       "X not ascending at line 6", "3", false},
+      {"X descending", [](Lines& l) { l[4] = "5"; }, 243, "X not ascending at line 5", "3", false},
+      {"X node below the first", [](Lines& l) { l[3] = "-0.5"; }, 243, "X not ascending at line 4", "3", false},
+      {"Y descending", [](Lines& l) { l[8] = "9.999"; }, 274, "Y not ascending at line 9", "3x3", false},
+      {"Z descending", [](Lines& l) { l[11] = "-1"; }, 305, "Z not ascending at line 12", "3x3x3", false},
+      {"Z descending after a comment", [](Lines& l) { l.insert(l.begin() + 12, "* z"); l[13] = "1"; },
+       305, "Z not ascending at line 14", "3x3x3", false},
       {"EOF before Ny", [](Lines& l) { l.resize(5); }, 246, eof + "5", "3", false},
       {"Ny not a number", [](Lines& l) { l[5] = "Ny"; }, 253, "scan error on Ny at line 6", "3", false},
       {"Ny is 1", [](Lines& l) { l[5] = "1 Ny"; }, 257, "Ny<2", "3x1", false},
