@@ -61,7 +61,7 @@ ReadSamples read_file(const std::string& path) {
   FILE* f = fopen(path.c_str(), "r");
   const LineCounts n = count_sample_lines(f);
   r.set.dimension = n.four_value > n.three_value ? 3 : 2;
-  const int count = r.set.dimension == 3 ? n.four_value : n.three_value;
+  const int count = static_cast<int>(r.set.dimension == 3 ? n.four_value : n.three_value);
   r.block.assign(static_cast<size_t>(r.set.dimension + 1) * static_cast<size_t>(count), 0.0);
   r.set.block = r.block.data();
   r.set.C = r.set.block;

@@ -9,7 +9,9 @@ enum ErrorCode : int {
   kCannotOpenSamples = 54,     // can't open file
   kMixedDimension = 79,        // data is not consistently 2D (X,Y,C) or 3D (X,Y,Z,C)
   kTooFewSamples = 82,         // less than 6 / 9 points
+  kTooManySamples = 83,        // more than 2147483647 points
   kSampleMemory = 84,          // can't allocate memory (samples)
+  kCannotRewindSamples = 90,   // can't rewind data file: it must be read twice
   kSamplesChanged = 96,        // data file changed while it was read
   kGridMemory = 158,           // can't allocate memory (grid)
   kGridTooSmall = 159,         // grid sizes must be at least 2

@@ -7,6 +7,7 @@ namespace scatgrd {
 
 FILE* g_point_file = nullptr;
 FILE* g_output_file = nullptr;
+void (*error_exit_hook)(int code) = nullptr;
 
 namespace {
 void close_if_open(FILE*& f) {
@@ -24,6 +25,7 @@ void error_exit(ErrorCode code, const char* format, ...) {
   fprintf(stderr, "\n");
   close_if_open(g_point_file);
   close_if_open(g_output_file);
+  if (error_exit_hook != nullptr) error_exit_hook(code);
   exit(kFailureStatus);
 }
 

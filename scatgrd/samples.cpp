@@ -1,6 +1,7 @@
 #include "scatgrd/samples.h"
 
 #include <cfloat>
+#include <climits>
 #include <cstdlib>
 
 #include "scatgrd/error_exit.h"
@@ -45,8 +46,7 @@ int scan_sample_line(const char* line, double values[4]) {
                 &values[2], &values[3]);
 }
 
-LineCounts count_sample_lines(FILE* f) {
-  LineCounts n;
+LineCounts count_sample_lines(FILE* f, LineCounts n) {
   char line[kLineBuffer];
   while (fgets(line, kLineBuffer, f) != nullptr) {
     ++n.lines;
@@ -57,11 +57,11 @@ LineCounts count_sample_lines(FILE* f) {
   return n;
 }
 
-int store_samples(FILE* f, SampleSet& s, int capacity) {
+long long store_samples(FILE* f, SampleSet& s, int capacity) {
   s.Xmin = s.Ymin = s.Zmin = s.Cmin = DBL_MAX;
   s.Xmax = s.Ymax = s.Zmax = s.Cmax = -DBL_MAX;
   s.count = 0;
-  int matching = 0;
+  long long matching = 0;
   char line[kLineBuffer];
   double v[4];
   while (fgets(line, kLineBuffer, f) != nullptr) {
@@ -84,39 +84,47 @@ int store_samples(FILE* f, SampleSet& s, int capacity) {
   return matching;
 }
 
+int checked_sample_count(const LineCounts& n, int dimension) {
+  const long long found = dimension == 2 ? n.three_value : n.four_value;
+  fprintf(stderr, "%lli points found\n", found);
+  const int least = kSamplesPerDimension * dimension;
+  if (found < least) error_exit(kTooFewSamples, "less than %i points", least);
+  if (found > INT_MAX) error_exit(kTooManySamples, "more than %i points", INT_MAX);
+  return static_cast<int>(found);
+}
+
 SampleSet read_samples(const char* path) {
   fprintf(stderr, "reading data: %s\n", path);
   g_point_file = fopen(path, "r");
   if (g_point_file == nullptr) error_exit(kCannotOpenSamples, "can't open file");
 
   const LineCounts n = count_sample_lines(g_point_file);
-  fprintf(stderr, "%i lines read\n", n.lines);
+  fprintf(stderr, "%lli lines read\n", n.lines);
 
   SampleSet s;
   s.dimension = decide_dimension(n);
   if (s.dimension == 2) {
-    s.count = n.three_value;
     fprintf(stderr, "data is 2D (X,Y,C)\n");
   } else if (s.dimension == 3) {
-    s.count = n.four_value;
     fprintf(stderr, "data is 3D (X,Y,Z,C)\n");
   } else {
     error_exit(kMixedDimension, "data is not consistently 2D (X,Y,C) or 3D (X,Y,Z,C)");
   }
-  fprintf(stderr, "%i points found\n", s.count);
-  const int least = kSamplesPerDimension * s.dimension;
-  if (s.count < least) error_exit(kTooFewSamples, "less than %i points", least);
+  s.count = checked_sample_count(n, s.dimension);
 
   const size_t cells = static_cast<size_t>(s.dimension + 1) * static_cast<size_t>(s.count);
   s.block = static_cast<double*>(calloc(cells, sizeof(double)));
   if (s.block == nullptr) error_exit(kSampleMemory, "can't allocate memory");
   cut_columns(s);
 
-  rewind(g_point_file);
+  // A pipe cannot be rewound; its second pass would find nothing.
+  if (fseek(g_point_file, 0L, SEEK_SET) != 0) {
+    error_exit(kCannotRewindSamples, "can't rewind data file: it must be read twice");
+  }
   const int capacity = s.count;
-  const int matching = store_samples(g_point_file, s, capacity);
+  const long long matching = store_samples(g_point_file, s, capacity);
   if (matching != capacity) {
-    error_exit(kSamplesChanged, "data file changed while it was read (%i points found, then %i)",
+    error_exit(kSamplesChanged, "data file changed while it was read (%i points found, then %lli)",
                capacity, matching);
   }
   fclose(g_point_file);

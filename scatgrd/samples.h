@@ -26,20 +26,28 @@ constexpr int kLineBuffer = 128;
 // returns what sscanf returns (the number of values, or EOF).
 int scan_sample_line(const char* line, double values[4]);
 
-// What the first pass over the file found.
+// What the first pass over the file found. Counted in 64 bits: a file may
+// hold more lines than an int can count.
 struct LineCounts {
-  int lines = 0;        // every line (piece) read
-  int three_value = 0;  // lines that gave exactly 3 values
-  int four_value = 0;   // lines that gave exactly 4 values
+  long long lines = 0;        // every line (piece) read
+  long long three_value = 0;  // lines that gave exactly 3 values
+  long long four_value = 0;   // lines that gave exactly 4 values
 };
 
-LineCounts count_sample_lines(FILE* f);
+// The first pass: counts the lines of `f` on from `n`.
+LineCounts count_sample_lines(FILE* f, LineCounts n = {});
+
+// The number of samples the first pass found for `dimension` (2 or 3),
+// printed as "%lli points found"; stops the program through error_exit with
+// 82 for fewer than 3 x dimension and 83 for more than the sample count
+// (an int) can hold.
+int checked_sample_count(const LineCounts& n, int dimension);
 
 // The second pass: stores the lines that give exactly dimension + 1 values,
 // in file order, into the block of `samples` (never more than `capacity` of
 // them), updates the ranges and sets samples.count to the number stored.
 // Returns the number of such lines in the file, which may exceed capacity.
-int store_samples(FILE* f, SampleSet& samples, int capacity);
+long long store_samples(FILE* f, SampleSet& samples, int capacity);
 
 // Reads the point file in two passes and returns the filled sample set;
 // stops the program through error_exit on failure.

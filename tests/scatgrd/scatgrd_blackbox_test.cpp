@@ -467,8 +467,9 @@ TEST(ScatgrdErrors, ALargeGridOnAFullDiskFailsWhileWriting) {
       << r.err;
 }
 
-TEST(ScatgrdErrors, AFileThatChangesBetweenThePassesIsRefused) {
-  // A named pipe gives its lines once: the second pass finds none of them.
+TEST(ScatgrdErrors, APipeIsRefusedAsAFileThatCannotBeReadTwice) {
+  // A named pipe gives its lines once and cannot be rewound for the second
+  // pass; that is what the message says, not that the data changed.
   TempDir dir;
   const std::string pipe = dir.file("d.xyz");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -489,8 +490,7 @@ TEST(ScatgrdErrors, AFileThatChangesBetweenThePassesIsRefused) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, std::string(kBanner) +
                        "reading data: d.xyz\n7 lines read\ndata is 2D (X,Y,C)\n7 points found\n"
-                       "\nerror 96: data file changed while it was read (7 points found, then "
-                       "0)\n");
+                       "\nerror 90: can't rewind data file: it must be read twice\n");
   EXPECT_FALSE(file_exists(dir.file("scatgrd.dat")));
 }
 

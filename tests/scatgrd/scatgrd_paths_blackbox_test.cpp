@@ -107,7 +107,7 @@ void expect_same_run(const std::string& what, const std::string& data,
   // the reader's block against the plain reading, bit for bit
   FILE* f = fopen(fast_dir.file("samples.xyz").c_str(), "r");
   const LineCounts n = count_sample_lines(f);
-  const int count = dimension == 3 ? n.four_value : n.three_value;
+  const int count = static_cast<int>(dimension == 3 ? n.four_value : n.three_value);
   std::vector<double> block(static_cast<size_t>(dimension + 1) * static_cast<size_t>(count));
   SampleSet s;
   s.dimension = dimension;
