@@ -9,7 +9,9 @@ namespace jetpath {
 namespace {
 
 char line[kDeckLineSize];
-int deck_line = 0;  // lines read so far; numbers the messages
+// Lines read so far; numbers the messages. An int is ample: nothing after
+// line 4 + ntr is read, and ntr is at most 50, so it never passes 54.
+int deck_line = 0;
 
 // Reads the next deck line into `line`; at the end of the file stops with
 // `status`, reporting the number of the last line read.
@@ -36,6 +38,7 @@ void read_ambient_rows(std::FILE* deck) {
 }  // namespace
 
 void read_deck(std::FILE* deck) {
+  deck_line = 0;  // a second deck read in one process (a fuzz target) counts from 1 too
   next_line(deck, kEndBeforeLine1);
   std::printf("TITLE: %s", line);  // the line keeps its own line end
 

@@ -6,6 +6,7 @@
 namespace jetpath {
 
 OpenFiles open_files;
+void (*stop_hook)(int status) = nullptr;
 
 namespace {
 
@@ -26,6 +27,7 @@ void stop_run(int status, const char* format, ...) {
   close_if_open(open_files.bou);
   close_if_open(open_files.deck);
   std::fflush(stdout);
+  if (stop_hook != nullptr) stop_hook(status);
   std::exit(status);
 }
 

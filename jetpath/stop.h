@@ -49,6 +49,12 @@ struct OpenFiles {
 };
 extern OpenFiles open_files;
 
+// When set, stop_run calls it with the status, after the message and the
+// closing of the files, in place of ending the process; a caller that runs
+// the deck reader many times in one process (a fuzz target) throws or jumps
+// from it. Never set by the program itself.
+extern void (*stop_hook)(int status);
+
 // Prints the message (printf-style) to standard output, closes every open
 // file and ends the process with `status`.
 [[noreturn]] void stop_run(int status, const char* format, ...)
