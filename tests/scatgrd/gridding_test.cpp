@@ -6,40 +6,15 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/scatgrd/test_samples.h"
+
 namespace {
 
 using namespace scatgrd;
 
-struct Point {
-  double x, y, z, c;
-};
-
-// A sample set over test-owned columns, cut the way the reader cuts them.
-struct TestSamples {
-  std::vector<double> block;
-  SampleSet set;
-};
-
-TestSamples make_samples(int dimension, const std::vector<Point>& points) {
-  TestSamples t;
-  const int n = static_cast<int>(points.size());
-  t.block.assign(static_cast<size_t>(dimension + 1) * n, 0.0);
-  SampleSet& s = t.set;
-  s.dimension = dimension;
-  s.count = n;
-  s.block = t.block.data();
-  s.C = s.block;
-  s.X = s.C + n;
-  s.Y = s.X + n;
-  s.Z = dimension == 3 ? s.Y + n : nullptr;
-  for (int m = 0; m < n; ++m) {
-    s.X[m] = points[m].x;
-    s.Y[m] = points[m].y;
-    if (dimension == 3) s.Z[m] = points[m].z;
-    s.C[m] = points[m].c;
-  }
-  return t;
-}
+using scatgrd_test::make_samples;
+using scatgrd_test::Point;
+using scatgrd_test::TestSamples;
 
 SampleSet ranges_only(int dimension, double dx, double dy) {
   SampleSet s;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "scatgrd/gridding.h"
+#include "tests/scatgrd/test_samples.h"
 
 namespace {
 
@@ -24,36 +25,9 @@ using scatgrd::OctantIndex;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct Point {
-  double x, y, z, c;
-};
-
-// A sample set over test-owned columns, cut the way the reader cuts them.
-struct TestSamples {
-  std::vector<double> block;
-  SampleSet set;
-};
-
-TestSamples make_samples(int dimension, const std::vector<Point>& points) {
-  TestSamples t;
-  const int n = static_cast<int>(points.size());
-  t.block.assign(static_cast<size_t>(dimension + 1) * static_cast<size_t>(n), 0.0);
-  SampleSet& s = t.set;
-  s.dimension = dimension;
-  s.count = n;
-  s.block = t.block.data();
-  s.C = s.block;
-  s.X = s.C + n;
-  s.Y = s.X + n;
-  s.Z = dimension == 3 ? s.Y + n : nullptr;
-  for (int m = 0; m < n; ++m) {
-    s.X[m] = points[static_cast<size_t>(m)].x;
-    s.Y[m] = points[static_cast<size_t>(m)].y;
-    if (dimension == 3) s.Z[m] = points[static_cast<size_t>(m)].z;
-    s.C[m] = points[static_cast<size_t>(m)].c;
-  }
-  return t;
-}
+using scatgrd_test::make_samples;
+using scatgrd_test::Point;
+using scatgrd_test::TestSamples;
 
 // The choice of the full scan, slot by slot, written out as the rule reads:
 // the first sample of the smallest key in each octant.
