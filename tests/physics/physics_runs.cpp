@@ -3,18 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <sstream>
 
 #include "jetpath/ambient.h"
 #include "tests/support/blackbox.h"
 
-// jetpath's library is moving into namespace jetpath: density is found either way.
-namespace jetpath {}
-
 namespace physics {
 
-using namespace jetpath;
+using jetpath::density;
 
 namespace {
 
@@ -188,35 +186,31 @@ double far_field_buoyancy_flux(const Deck& deck) {
   return kGravity * density_salinity_slope(a.tr, a.sr) * (a.sr - deck.Sdis) * M0 / (Ramb * Ramb);
 }
 
-// Round plume, similarity solution of the model's equations above a virtual
-// origin (the model is top-hat with its buoyancy divided by k):
-//   D = (12/5) alpha z
-//   Q = (6 alpha/5) (9 alpha/10)^(1/3) pi^(2/3) (F/k)^(1/3) z^(5/3)
-//   W = (3 F / (4 pi k (6 alpha/5)^2))^(1/3) z^(-1/3)
-// The classical top-hat solution (Morton, Taylor and Turner) is the same with k = 1.
-PlumeFit fit_round_plume(const JetRun& run, const Deck& deck, double z_lo, double z_hi) {
+namespace {
+
+// What a plume's far field is held to: the model's and the classical dilution
+// and the model's speed, each at the height zeta above the virtual origin.
+struct Similarity {
+  std::function<double(double)> dil;
+  std::function<double(double)> classical_dil;
+  std::function<double(double)> speed;
+};
+
+// The far-field rows of a plume run: the size's straight line against z gives
+// the slope and the virtual origin; then the log-log slopes of dil and V
+// above that origin and their mean ratios to the similarity solutions.
+PlumeFit fit_plume(const JetRun& run, double z_lo, double z_hi, const Similarity& sim) {
   const std::vector<PathRow> far = rows_between(run, z_lo, z_hi);
-  std::vector<double> z, D;
+  std::vector<double> z, size;
   for (const PathRow& r : far) {
     z.push_back(r.Y);
-    D.push_back(r.size);
+    size.push_back(r.size);
   }
   PlumeFit fit;
   fit.rows = far.size();
-  const LineFit size = fit_line(z, D);
-  fit.size_slope = size.slope;
-  fit.z_virtual = -size.intercept / size.slope;
-
-  const double alpha = deck.alpha_in;
-  const double F = far_field_buoyancy_flux(deck);
-  const double Ramb = density(deck.rows.front().tr, deck.rows.front().sr);
-  const double M0 = density(deck.Tdis, deck.Sdis) * deck.Qdis;
-  const double beta = 6 * alpha / 5;
-  auto volume_flux = [&](double k, double zeta) {
-    return beta * std::cbrt(9 * alpha / 10) * std::cbrt(kPi * kPi) * std::cbrt(F / k) *
-           std::pow(zeta, 5.0 / 3);
-  };
-  const double w = std::cbrt(3 * F / (4 * kPi * kRoundK * beta * beta));
+  const LineFit line = fit_line(z, size);
+  fit.size_slope = line.slope;
+  fit.z_virtual = -line.intercept / line.slope;
 
   std::vector<double> lz, ldil, lv, ratio, classical, vratio;
   for (const PathRow& r : far) {
@@ -224,10 +218,9 @@ PlumeFit fit_round_plume(const JetRun& run, const Deck& deck, double z_lo, doubl
     lz.push_back(std::log(zeta));
     ldil.push_back(std::log(r.dil));
     lv.push_back(std::log(r.V));
-    // dil = Mflx / M0 = Rplm Q / M0, and Rplm tends to Ramb.
-    ratio.push_back(r.dil / (Ramb * volume_flux(kRoundK, zeta) / M0));
-    classical.push_back(r.dil / (Ramb * volume_flux(1, zeta) / M0));
-    vratio.push_back(r.V / (w * std::pow(zeta, -1.0 / 3)));
+    ratio.push_back(r.dil / sim.dil(zeta));
+    classical.push_back(r.dil / sim.classical_dil(zeta));
+    vratio.push_back(r.V / sim.speed(zeta));
   }
   fit.dil_exponent = fit_line(lz, ldil).slope;
   fit.v_exponent = fit_line(lz, lv).slope;
@@ -237,47 +230,48 @@ PlumeFit fit_round_plume(const JetRun& run, const Deck& deck, double z_lo, doubl
   return fit;
 }
 
+}  // namespace
+
+// Round plume, similarity solution of the model's equations above a virtual
+// origin (the model is top-hat with its buoyancy divided by k):
+//   D = (12/5) alpha z
+//   Q = (6 alpha/5) (9 alpha/10)^(1/3) pi^(2/3) (F/k)^(1/3) z^(5/3)
+//   W = (3 F / (4 pi k (6 alpha/5)^2))^(1/3) z^(-1/3)
+// The classical top-hat solution (Morton, Taylor and Turner) is the same with k = 1.
+// dil = Mflx / M0 = Rplm Q / M0, and Rplm tends to Ramb.
+PlumeFit fit_round_plume(const JetRun& run, const Deck& deck, double z_lo, double z_hi) {
+  const double alpha = deck.alpha_in;
+  const double F = far_field_buoyancy_flux(deck);
+  const double Ramb = density(deck.rows.front().tr, deck.rows.front().sr);
+  const double M0 = density(deck.Tdis, deck.Sdis) * deck.Qdis;
+  const double beta = 6 * alpha / 5;
+  auto volume_flux = [=](double k, double zeta) {
+    return beta * std::cbrt(9 * alpha / 10) * std::cbrt(kPi * kPi) * std::cbrt(F / k) *
+           std::pow(zeta, 5.0 / 3);
+  };
+  const double w = std::cbrt(3 * F / (4 * kPi * kRoundK * beta * beta));
+  return fit_plume(run, z_lo, z_hi,
+                   {[=](double zeta) { return Ramb * volume_flux(kRoundK, zeta) / M0; },
+                    [=](double zeta) { return Ramb * volume_flux(1, zeta) / M0; },
+                    [=](double zeta) { return w * std::pow(zeta, -1.0 / 3); }});
+}
+
 // Line plume from a slot, similarity solution of the model's equations
 // (one entraining face, buoyancy divided by k), per ft of diffuser:
 //   B = alpha z,  W = (F / (k alpha))^(1/3),  Q = B W
 // The classical top-hat line plume entrains on both faces:
 //   Q = 2 alpha (F / (2 alpha))^(1/3) z
 PlumeFit fit_line_plume(const JetRun& run, const Deck& deck, double z_lo, double z_hi) {
-  const std::vector<PathRow> far = rows_between(run, z_lo, z_hi);
-  std::vector<double> z, B;
-  for (const PathRow& r : far) {
-    z.push_back(r.Y);
-    B.push_back(r.size);
-  }
-  PlumeFit fit;
-  fit.rows = far.size();
-  const LineFit size = fit_line(z, B);
-  fit.size_slope = size.slope;
-  fit.z_virtual = -size.intercept / size.slope;
-
   const double alpha = deck.alpha_in;
   const double F = far_field_buoyancy_flux(deck);
   const double Ramb = density(deck.rows.front().tr, deck.rows.front().sr);
   const double M0 = density(deck.Tdis, deck.Sdis) * deck.Qdis / deck.Ldif;
   const double w = std::cbrt(F / (kSlotK * alpha));
   const double w_classical = std::cbrt(F / (2 * alpha));
-
-  std::vector<double> lz, ldil, lv, ratio, classical, vratio;
-  for (const PathRow& r : far) {
-    const double zeta = r.Y - fit.z_virtual;
-    lz.push_back(std::log(zeta));
-    ldil.push_back(std::log(r.dil));
-    lv.push_back(std::log(r.V));
-    ratio.push_back(r.dil / (Ramb * alpha * w * zeta / M0));
-    classical.push_back(r.dil / (Ramb * 2 * alpha * w_classical * zeta / M0));
-    vratio.push_back(r.V / w);
-  }
-  fit.dil_exponent = fit_line(lz, ldil).slope;
-  fit.v_exponent = fit_line(lz, lv).slope;
-  fit.dil_ratio = mean(ratio);
-  fit.classical_ratio = mean(classical);
-  fit.v_ratio = mean(vratio);
-  return fit;
+  return fit_plume(run, z_lo, z_hi,
+                   {[=](double zeta) { return Ramb * alpha * w * zeta / M0; },
+                    [=](double zeta) { return Ramb * 2 * alpha * w_classical * zeta / M0; },
+                    [=](double) { return w; }});
 }
 
 Deck cross_flow_deck() {

@@ -9,7 +9,9 @@
 
 namespace physics {
 
-// The profile factors of the model (momentum flux over mass flux times velocity).
+// The profile factors of the model (momentum flux over mass flux times velocity),
+// written here rather than taken from jetpath: a check that read the program's own
+// constants could not catch a wrong one.
 constexpr double kRoundK = 1.33;
 constexpr double kSlotK = 1.43;
 constexpr double kGravity = 32.174;  // ft/s2
