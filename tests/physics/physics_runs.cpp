@@ -25,10 +25,6 @@ double march_step(const Deck& deck, int n) {
   return h;
 }
 
-bool starts_with(const std::string& line, const char* prefix) {
-  return line.rfind(prefix, 0) == 0;
-}
-
 // Every summary label, dots included, is 36 characters wide; the number follows.
 constexpr std::size_t kSummaryLabelWidth = 36;
 
@@ -80,14 +76,14 @@ JetRun run_jetpath(const Deck& deck) {
   run.out = result.out;
   bool in_table = false;
   for (const std::string& line : blackbox::split_lines(result.out)) {
-    if (starts_with(line, "  ft    ft  deg")) {
+    if (line.starts_with("  ft    ft  deg")) {
       in_table = true;
       continue;
     }
-    if (starts_with(line, "final mean plume salinity")) run.final_salinity = summary_value(line);
-    if (starts_with(line, "final dilution")) run.final_dilution = summary_value(line);
+    if (line.starts_with("final mean plume salinity")) run.final_salinity = summary_value(line);
+    if (line.starts_with("final dilution")) run.final_dilution = summary_value(line);
     if (!in_table) continue;
-    if (starts_with(line, "minimum elevation")) {
+    if (line.starts_with("minimum elevation")) {
       in_table = false;
       continue;
     }
