@@ -11,13 +11,9 @@
 namespace scatgrd {
 
 namespace {
-constexpr int kOctants = 8;
-constexpr int kNoSample = -1;
 constexpr int kDefaultNodes = 30;     // nodes along the longer plan diagonal share
 constexpr int kMinDefaultNodes = 10;
 constexpr int kMinNodes = 2;          // the node spacing divides by N - 1
-constexpr double kDistanceFloor = 2.220446049250313e-16;  // 2^-52: a node on a sample
-constexpr double kWeightPower = 2.5;
 constexpr double kExpandPercent = 5;
 constexpr double kExpandFactor = 1.05;
 
@@ -91,7 +87,7 @@ int octant_of(double x, double y, double Xm, double Ym) {
 }
 
 double octant_node_value(const SampleSet& s, double x, double y, double z) {
-  OctantSlot slot[kOctants];
+  OctantSlot slot[kOctantCount];
   for (OctantSlot& o : slot) o = {DBL_MAX, kNoSample};
   for (int m = 0; m < s.count; ++m) {
     double d = s.dimension == 3 ? length3(x - s.X[m], y - s.Y[m], z - s.Z[m])

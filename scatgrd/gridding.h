@@ -27,6 +27,11 @@ double plan_distance(double dx, double dy);
 // sqrt(dx^2 + dy^2 + dz^2)
 double length3(double dx, double dy, double dz);
 
+// The distance floor of a node on a sample (2^-52) and the power of the
+// inverse-distance weight: key = max(d, floor)^2.5, weight 1 / key.
+constexpr double kDistanceFloor = 2.220446049250313e-16;
+constexpr double kWeightPower = 2.5;
+
 // Octant 0..7 of sample (Xm, Ym) seen from node (x, y):
 // +1 if Xm < x, +2 if Ym < y, +4 if |y - Ym| < |x - Xm|.
 int octant_of(double x, double y, double Xm, double Ym);

@@ -11,12 +11,9 @@
 namespace scatgrd {
 namespace {
 
-constexpr int kNoSample = -1;
 constexpr int kNoChild = -1;
 constexpr int kLeafSize = 16;
-constexpr double kDistanceFloor = 2.220446049250313e-16;  // 2^-52, as in the scan
 constexpr double kFloorSquare = kDistanceFloor * kDistanceFloor;  // 2^-104, exact
-constexpr double kWeightPower = 2.5;
 // A sample whose squared distance exceeds the chosen one's by this factor has
 // a larger key whatever the rounding of sqrt and pow (a few units of 2^-53).
 constexpr double kKeyMargin = 1 + 0x1p-40;

@@ -39,8 +39,11 @@ struct OctantIndex {
   std::vector<int> pending;         // scratch of the search, sized once for the tree's depth
 };
 
+// The sample index of an octant that holds no sample.
+constexpr int kNoSample = -1;
+
 // What the search found at one node: for each octant the key d^2.5 and the
-// sample index, or the largest finite double and -1 for an empty octant.
+// sample index, or the largest finite double and kNoSample for an empty octant.
 struct OctantChoice {
   double key[kOctantCount];
   int index[kOctantCount];
