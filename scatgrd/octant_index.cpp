@@ -80,9 +80,7 @@ int keep_first_of_each_place(TreePoint* p, int n, int dims) {
   return kept;
 }
 
-// Moves the points of p[0..n) with coordinate below v on `axis` to the front,
-// bounding both sides on the way; returns the size of the front side. Equal
-// coordinates go to one side, so copies of a place never part.
+// Grows b by the points p[0..n).
 template <int kDims>
 void bound_run(Bounds& b, const TreePoint* p, int n) {
   for (int k = 0; k < kDims; ++k) {
@@ -99,6 +97,9 @@ void bound_run(Bounds& b, const TreePoint* p, int n) {
   b.min_index = least;
 }
 
+// Moves the points of p[0..n) with coordinate below v on `axis` to the front,
+// bounding both sides on the way; returns the size of the front side. Equal
+// coordinates go to one side, so copies of a place never part.
 template <int kDims>
 int partition_below(TreePoint* p, int n, int axis, double v, Bounds& below, Bounds& rest) {
   // p[0, i) lie below v, p[i, j) do not; without a branch on the coordinates,
@@ -130,9 +131,9 @@ int widest_axis(const double* lo, const double* hi, int dims) {
   return axis;
 }
 
-bool is_single_place(const Bounds& b, int dims) {
+bool is_single_place(const IndexBox& box, int dims) {
   for (int k = 0; k < dims; ++k) {
-    if (b.lo[k] != b.hi[k]) return false;
+    if (box.lo[k] != box.hi[k]) return false;
   }
   return true;
 }
@@ -329,12 +330,7 @@ void build_tree(OctantIndex& ix, const SampleSet& s) {
       set_box(ix.boxes[static_cast<size_t>(t.box)], cell);
     }
     IndexBox box = ix.boxes[static_cast<size_t>(t.box)];
-    Bounds here;
-    for (int k = 0; k < 3; ++k) {
-      here.lo[k] = box.lo[k];
-      here.hi[k] = box.hi[k];
-    }
-    if (count <= kLeafSize || is_single_place(here, kDims)) {
+    if (count <= kLeafSize || is_single_place(box, kDims)) {
       const int kept = keep_first_of_each_place(p, count, kDims);
       box.first = t.first;
       box.last = t.first + kept;  // the copies left behind lie past the leaf's end
