@@ -50,7 +50,7 @@ std::string sample_file(int n, int dimension) {
   return path;
 }
 
-// The reader's two passes into a block it owns.
+// The reader's two passes (with the ranges) into a block it owns.
 struct ReadSamples {
   std::vector<double> block;
   SampleSet set;
@@ -104,21 +104,8 @@ const ReadSamples& samples_of(int n, int dimension) {
   static std::map<std::pair<int, int>, ReadSamples> read;
   const auto key = std::make_pair(n, dimension);
   auto it = read.find(key);
+  // store_samples has set the ranges on the way, as the reader's second pass does
   if (it == read.end()) it = read.emplace(key, read_file(sample_file(n, dimension))).first;
-  // the ranges, as the reader's second pass finds them
-  SampleSet& s = it->second.set;
-  s.Xmin = s.Ymin = s.Zmin = s.Cmin = 1.7976931348623157e308;
-  s.Xmax = s.Ymax = s.Zmax = s.Cmax = -1.7976931348623157e308;
-  for (int m = 0; m < s.count; ++m) {
-    s.Xmin = std::min(s.Xmin, s.X[m]);
-    s.Xmax = std::max(s.Xmax, s.X[m]);
-    s.Ymin = std::min(s.Ymin, s.Y[m]);
-    s.Ymax = std::max(s.Ymax, s.Y[m]);
-    if (dimension == 3) {
-      s.Zmin = std::min(s.Zmin, s.Z[m]);
-      s.Zmax = std::max(s.Zmax, s.Z[m]);
-    }
-  }
   return it->second;
 }
 
