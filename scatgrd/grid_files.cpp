@@ -21,12 +21,9 @@ void close_output_file(ErrorCode write_error) {
   if (!ok) error_exit(write_error, "can't write output file");
 }
 
-void write_axis(FILE* f, const char* label, const double* nodes, int N) {
-  fprintf(f, "%i %s\n", N, label);
-  for (int i = 0; i < N; ++i) fprintf(f, "%.9lf\n", nodes[i]);
-}
-
-void write_values(FILE* f, const char* label, const double* values, int count) {
+// One table of a GRQ file, an axis's nodes or the grid's values: the count
+// line, then one value a line.
+void write_table(FILE* f, const char* label, const double* values, int count) {
   fprintf(f, "%i %s\n", count, label);
   for (int n = 0; n < count; ++n) fprintf(f, "%.9lf\n", values[n]);
 }
@@ -60,19 +57,19 @@ void write_tecplot_file(const char* path, const Grid& g, int dimension) {
 void write_tb2_file(const char* path, const Grid& g) {
   FILE* f = create_output_file(path, kCannotCreateTb2);
   fprintf(f, "*this file can be read by GRQ\n");
-  write_axis(f, "Nx", g.X, g.Nx);
-  write_axis(f, "Ny", g.Y, g.Ny);
-  write_values(f, "Nx*Ny", g.values, g.Nx * g.Ny);
+  write_table(f, "Nx", g.X, g.Nx);
+  write_table(f, "Ny", g.Y, g.Ny);
+  write_table(f, "Nx*Ny", g.values, g.Nx * g.Ny);
   close_output_file(kCannotWriteTb2);
 }
 
 void write_tb3_file(const char* path, const Grid& g) {
   FILE* f = create_output_file(path, kCannotCreateTb3);
   fprintf(f, "*this file can be read by GRQ\n");
-  write_axis(f, "Nx", g.X, g.Nx);
-  write_axis(f, "Ny", g.Y, g.Ny);
-  write_axis(f, "Nz", g.Z, g.Nz);
-  write_values(f, "Nx*Ny*Nz", g.values, g.Nx * g.Ny * g.Nz);
+  write_table(f, "Nx", g.X, g.Nx);
+  write_table(f, "Ny", g.Y, g.Ny);
+  write_table(f, "Nz", g.Z, g.Nz);
+  write_table(f, "Nx*Ny*Nz", g.values, g.Nx * g.Ny * g.Nz);
   close_output_file(kCannotWriteTb3);
 }
 
