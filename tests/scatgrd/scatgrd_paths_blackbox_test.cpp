@@ -20,6 +20,7 @@
 #include "scatgrd/gridding.h"
 #include "scatgrd/samples.h"
 #include "scatgrd/scatgrd_run.h"
+#include "tests/scatgrd/test_samples.h"
 #include "tests/support/blackbox.h"
 
 namespace {
@@ -28,6 +29,9 @@ using namespace scatgrd;
 using blackbox::read_file;
 using blackbox::TempDir;
 using blackbox::write_file;
+using scatgrd_test::make_samples;
+using scatgrd_test::Point;
+using scatgrd_test::TestSamples;
 
 // The run of the program, in this process, with the full scan, in `dir`:
 // returns what it printed to standard error.
@@ -108,20 +112,14 @@ void expect_same_run(const std::string& what, const std::string& data,
   FILE* f = fopen(fast_dir.file("samples.xyz").c_str(), "r");
   const LineCounts n = count_sample_lines(f);
   const int count = static_cast<int>(dimension == 3 ? n.four_value : n.three_value);
-  std::vector<double> block(static_cast<size_t>(dimension + 1) * static_cast<size_t>(count));
-  SampleSet s;
-  s.dimension = dimension;
-  s.block = block.data();
-  s.C = s.block;
-  s.X = s.C + count;
-  s.Y = s.X + count;
-  s.Z = dimension == 3 ? s.Y + count : nullptr;
+  TestSamples stored = make_samples(dimension, std::vector<Point>(static_cast<size_t>(count)));
   rewind(f);
-  EXPECT_EQ(store_samples(f, s, count), count);
+  EXPECT_EQ(store_samples(f, stored.set, count), count);
   fclose(f);
   const std::vector<double> plain = plain_samples(fast_dir.file("samples.xyz"), dimension);
-  ASSERT_EQ(plain.size(), block.size()) << what;
-  EXPECT_EQ(memcmp(plain.data(), block.data(), block.size() * sizeof(double)), 0) << what;
+  ASSERT_EQ(plain.size(), stored.block.size()) << what;
+  EXPECT_EQ(memcmp(plain.data(), stored.block.data(), stored.block.size() * sizeof(double)), 0)
+      << what;
 }
 
 // Sample files as surveys write them, with the odd lines they hold.
