@@ -66,13 +66,9 @@ GridTable read_grid_table(const std::string& path) {
   TextFile in = open_text(path);
   GridTable grid;
   std::string_view label;
-  {
-    // An empty file gets its own message rather than "ends where Nx should follow".
-    bool any = false;
-    while (next_line(in)) any = true;
-    if (!any) fail_at(Status::kEmptyFile, path, 0, "empty file");
-    rewind_text(in);
-  }
+  // An empty file gets its own message rather than "ends where Nx should follow".
+  if (!next_line(in)) fail_at(Status::kEmptyFile, path, 0, "empty file");
+  rewind_text(in);
   const long Nx = read_count(in, "Nx", label);
   grid.X = read_nodes(in, Nx, "X");
   const long Ny = read_count(in, "Ny", label);
