@@ -25,15 +25,26 @@ void next_data_line(TextFile& in, const char* sought) {
   fail_at(Status::kTruncated, in.path, in.line, "file ends where %s should follow", sought);
 }
 
-long read_count(TextFile& in, const char* name, std::string_view& label) {
+// The count line of `name` ("20 Nx"); its label is left in `label`.
+long read_count_line(TextFile& in, const char* name, std::string_view& label) {
   next_data_line(in, name);
   long count = 0;
   if (!scan_count(in.text, count, label))
     fail_at(Status::kBadLine, in.path, in.line, "expected the count %s: \"%s\"", name,
             in.text.c_str());
+  return count;
+}
+
+// A node count, of the line just read.
+void check_node_count(const TextFile& in, const char* name, long count) {
   if (count < 2 || count > kMaxGridValues)
     fail_at(Status::kBadCount, in.path, in.line, "%s = %ld, should be 2 to %ld", name, count,
             kMaxGridValues);
+}
+
+long read_count(TextFile& in, const char* name, std::string_view& label) {
+  const long count = read_count_line(in, name, label);
+  check_node_count(in, name, count);
   return count;
 }
 
@@ -93,14 +104,9 @@ GridTable read_grid_table(const std::string& path) {
 
   long values = count;
   if (grid.dimension == 3) {
-    if (count < 2 || count > kMaxGridValues)
-      fail_at(Status::kBadCount, path, in.line, "Nz = %ld, should be 2 to %ld", count,
-              kMaxGridValues);
+    check_node_count(in, "Nz", count);
     grid.Z = read_nodes(in, count, "Z");
-    next_data_line(in, "Nx*Ny*Nz");
-    if (!scan_count(in.text, values, label))
-      fail_at(Status::kBadLine, path, in.line, "expected the count Nx*Ny*Nz: \"%s\"",
-              in.text.c_str());
+    values = read_count_line(in, "Nx*Ny*Nz", label);
   }
   // Each count is at most kMaxGridValues, so no product of two overflows.
   long nodes = Nx * Ny;
