@@ -10,7 +10,11 @@ namespace {
 
 std::string pending_output;
 
-[[noreturn]] void finish(Status status) {
+// The message after its prefix, the line end, and the exit.
+[[noreturn]] __attribute__((format(printf, 2, 0))) void finish(Status status, const char* format,
+                                                                va_list args) {
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
   if (!pending_output.empty()) std::remove(pending_output.c_str());
   std::exit(static_cast<int>(status));
 }
@@ -23,10 +27,7 @@ void fail(Status status, const char* format, ...) {
   std::fputs("plumeplot: ", stderr);
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fputc('\n', stderr);
-  finish(status);
+  finish(status, format, args);
 }
 
 void fail_at(Status status, const std::string& file, long line, const char* format, ...) {
@@ -36,10 +37,7 @@ void fail_at(Status status, const std::string& file, long line, const char* form
     std::fprintf(stderr, "plumeplot: %s: ", file.c_str());
   va_list args;
   va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fputc('\n', stderr);
-  finish(status);
+  finish(status, format, args);
 }
 
 }  // namespace plumeplot
