@@ -90,6 +90,21 @@ double section_spacing(const Frame& frame, const std::vector<Arrow>& cross) {
 
 std::string speed_text(double speed) { return significant_text(speed) + " fps"; }
 
+// The legend's key to one kind of arrow: its heading, then an arrow of a
+// round speed near the largest, drawn to the kind's scale, or `still` when
+// every arrow of the kind has no length.
+void add_arrow_key(std::vector<LegendEntry>& entries, const std::string& heading,
+                   const std::vector<Arrow>& arrows, double scale, const char* cls,
+                   const char* still) {
+  const double speed = largest_speed(arrows);
+  const double key = speed > 0 ? round_below(speed) : 0;
+  entries.push_back({Swatch::kNone, "", heading, 0});
+  if (key > 0)
+    entries.push_back({Swatch::kArrow, cls, speed_text(key), key * scale});
+  else
+    entries.push_back({Swatch::kNone, "", still, 0});
+}
+
 }  // namespace
 
 Svg draw_path_view(const PathFiles& files, const std::string& title) {
@@ -176,25 +191,12 @@ Svg draw_path_view(const PathFiles& files, const std::string& title) {
       {Swatch::kLine, "surface", "water surface, depth " + number_text(files.depth) + " ft", 0},
       {Swatch::kArea, "bed", "river bed", 0},
   };
-  const double ambient_key = largest_speed(files.ambient) > 0
-                                 ? round_below(largest_speed(files.ambient)) : 0;
-  entries.push_back({Swatch::kNone, "", "ambient velocity (" + std::to_string(files.ambient.size()) +
-                                            " arrows):", 0});
-  if (ambient_key > 0)
-    entries.push_back({Swatch::kArrow, "legend-arrow ambient", speed_text(ambient_key),
-                       ambient_key * ambient_scale});
-  else
-    entries.push_back({Swatch::kNone, "", "  0 everywhere", 0});
-  const double cross_key = largest_speed(files.cross) > 0
-                               ? round_below(largest_speed(files.cross)) : 0;
-  entries.push_back({Swatch::kNone, "", "plume velocity across " +
-                                            std::to_string(files.cross.size() / kCrossSectionRows) +
-                                            " sections:", 0});
-  if (cross_key > 0)
-    entries.push_back({Swatch::kArrow, "legend-arrow cross-section", speed_text(cross_key),
-                       cross_key * cross_scale});
-  else
-    entries.push_back({Swatch::kNone, "", "  none in the file", 0});
+  add_arrow_key(entries, "ambient velocity (" + std::to_string(files.ambient.size()) + " arrows):",
+                files.ambient, ambient_scale, "legend-arrow ambient", "  0 everywhere");
+  add_arrow_key(entries,
+                "plume velocity across " + std::to_string(files.cross.size() / kCrossSectionRows) +
+                    " sections:",
+                files.cross, cross_scale, "legend-arrow cross-section", "  none in the file");
   entries.push_back({Swatch::kNone, "", "arrow lengths in proportion to", 0});
   entries.push_back({Swatch::kNone, "", "the file's vectors, one scale a kind", 0});
   entries.push_back({Swatch::kNone, "", "distances: one scale on both axes", 0});
