@@ -58,7 +58,12 @@ std::string join(const std::string& dir, const std::string& name) {
   return (std::filesystem::path(dir) / name).string();
 }
 
-void report_written(const std::string& path) { std::printf("wrote %s\n", path.c_str()); }
+// Every subcommand ends by writing its one file and naming it.
+int write_output(const std::string& path, const std::string& bytes) {
+  write_file_atomically(path, bytes);
+  std::printf("wrote %s\n", path.c_str());
+  return 0;
+}
 
 int run_path(const Arguments& arguments) {
   const std::string dir = arguments.operands.empty() ? "." : arguments.operands[0];
@@ -68,9 +73,7 @@ int run_path(const Arguments& arguments) {
   std::string name = std::filesystem::absolute(dir).lexically_normal().filename().string();
   if (name.empty()) name = std::filesystem::absolute(dir).lexically_normal().parent_path().filename().string();
   const Svg svg = draw_path_view(files, "Plume path: " + name + " (jetpath)");
-  write_file_atomically(output, svg.text);
-  report_written(output);
-  return 0;
+  return write_output(output, svg.text);
 }
 
 int run_grid(const Arguments& arguments) {
@@ -80,9 +83,7 @@ int run_grid(const Arguments& arguments) {
   const std::string output = arguments.output.empty() ? file + ".svg" : arguments.output;
   const std::string name = std::filesystem::path(file).filename().string();
   const Svg svg = draw_grid_view(grid, "Gridded log10 concentration: " + name);
-  write_file_atomically(output, svg.text);
-  report_written(output);
-  return 0;
+  return write_output(output, svg.text);
 }
 
 // sowgen upper-cases its prefix in every file name; the prefix as typed is
@@ -107,18 +108,14 @@ int run_seeds(const Arguments& arguments) {
   const std::string output = arguments.output.empty() ? prefix + ".svg" : arguments.output;
   const std::string name = std::filesystem::path(prefix).filename().string();
   const Svg svg = draw_seeds_view(outline, seeds, "Seeds of " + name + " in plan view (sowgen)");
-  write_file_atomically(output, svg.text);
-  report_written(output);
-  return 0;
+  return write_output(output, svg.text);
 }
 
 int run_report(const Arguments& arguments) {
   if (arguments.operands.empty()) fail(Status::kUsage, "report needs the study folder\n%s", kUsage);
   const std::string& dir = arguments.operands[0];
   const std::string output = arguments.output.empty() ? join(dir, "report.html") : arguments.output;
-  write_file_atomically(output, study_report_html(dir, output));
-  report_written(output);
-  return 0;
+  return write_output(output, study_report_html(dir, output));
 }
 
 }  // namespace
