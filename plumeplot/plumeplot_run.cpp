@@ -70,8 +70,10 @@ int run_path(const Arguments& arguments) {
   const PathFiles files =
       read_path_files(join(dir, "jetpath.bou"), join(dir, "jetpath.vel"), join(dir, "jetpath.dif"));
   const std::string output = arguments.output.empty() ? join(dir, "jetpath.svg") : arguments.output;
-  std::string name = std::filesystem::absolute(dir).lexically_normal().filename().string();
-  if (name.empty()) name = std::filesystem::absolute(dir).lexically_normal().parent_path().filename().string();
+  const std::filesystem::path folder = std::filesystem::absolute(dir).lexically_normal();
+  // "run1/" normalises to a path ending in an empty file name.
+  std::string name = folder.filename().string();
+  if (name.empty()) name = folder.parent_path().filename().string();
   const Svg svg = draw_path_view(files, "Plume path: " + name + " (jetpath)");
   return write_output(output, svg.text);
 }
