@@ -90,9 +90,9 @@ GridTable read_grid_table(const std::string& path) {
   long count = 0;
   if (!scan_count(in.text, count, label))
     fail_at(Status::kBadLine, path, in.line, "expected a count line: \"%s\"", in.text.c_str());
-  if (label.rfind("Nz", 0) == 0)
+  if (label.starts_with("Nz"))
     grid.dimension = 3;
-  else if (label.rfind("Nx*Ny", 0) == 0)
+  else if (label.starts_with("Nx*Ny"))
     grid.dimension = 2;
   else if (ends_with_ci(path, ".tb3"))
     grid.dimension = 3;

@@ -55,10 +55,6 @@ std::vector<std::string> console_lines(const std::string& path) {
   return lines;
 }
 
-bool starts_with(const std::string& text, const std::string& head) {
-  return text.rfind(head, 0) == 0;
-}
-
 std::string relative_link(const fs::path& file, const fs::path& page_dir) {
   std::string link = fs::relative(file, page_dir).generic_string();
   std::string out;
@@ -118,9 +114,9 @@ void jetpath_numbers(std::string& html, const fs::path& folder, const std::strin
   std::vector<std::string> conditions, start, summary, messages;
   bool after_start = false;
   for (const std::string& line : lines) {
-    if (starts_with(line, "TITLE:") || starts_with(line, "plume geometry:"))
+    if (line.starts_with("TITLE:") || line.starts_with("plume geometry:"))
       html += "<p>" + xml_escape(line) + "</p>\n";
-    if (starts_with(line, "Froude Number") || starts_with(line, "entrainment coefficient")) {
+    if (line.starts_with("Froude Number") || line.starts_with("entrainment coefficient")) {
       start.push_back(line);
       after_start = true;
       continue;
@@ -172,7 +168,7 @@ void sowgen_numbers(std::string& html, const fs::path& folder) {
   bool warned = false;
   for (const std::string& line : lines) {
     for (const auto& label : labels)
-      if (starts_with(line, label[0]))
+      if (line.starts_with(label[0]))
         html += std::string("<tr><td>") + label[1] + "</td><td class=\"number\">" +
                 xml_escape(line.substr(std::string(label[0]).size())) + "</td></tr>\n";
     if (line.find(" actual seeds") != std::string::npos)
@@ -193,8 +189,8 @@ void scatgrd_numbers(std::string& html, const fs::path& folder) {
   const std::vector<std::string> lines = console_lines((folder / "scatgrd.txt").string());
   html += "<h3>scatgrd: " + xml_escape(folder.filename().string()) + "</h3>\n<pre>";
   for (const std::string& line : lines)
-    if (line.find('<') != std::string::npos || starts_with(line, "Nx=") ||
-        line.find("points found") != std::string::npos || starts_with(line, "data is"))
+    if (line.find('<') != std::string::npos || line.starts_with("Nx=") ||
+        line.find("points found") != std::string::npos || line.starts_with("data is"))
       html += xml_escape(line) + "\n";
   html += "</pre>\n";
 }
@@ -205,10 +201,6 @@ std::vector<fs::path> sorted_entries(const fs::path& dir, bool folders) {
     if (folders ? e.is_directory() : e.is_regular_file()) entries.push_back(e.path());
   std::sort(entries.begin(), entries.end());
   return entries;
-}
-
-bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // The seed picture of a sowgen folder: PREFIX.svg beside PREFIX.sed.
@@ -259,7 +251,7 @@ std::string study_report_html(const std::string& study_dir, const std::string& o
   for (const fs::path& folder : folders) {
     for (const fs::path& file : sorted_entries(folder, false)) {
       const std::string name = file.filename().string();
-      if (!ends_with(name, ".tb3.svg") && !ends_with(name, ".tb2.svg")) continue;
+      if (!name.ends_with(".tb3.svg") && !name.ends_with(".tb2.svg")) continue;
       picture(html, file, page_dir, "grid " + name,
               "Colour map of the gridded log10 concentration " + name.substr(0, name.size() - 4));
       ++pictures;
