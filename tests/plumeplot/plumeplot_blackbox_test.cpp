@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,15 +64,17 @@ PathFixture path_fixture(int rows, int sections) {
   return f;
 }
 
-void write_path(const TempDir& dir, const PathFixture& f) {
-  write_file(dir.file("jetpath.bou"), f.bou);
-  write_file(dir.file("jetpath.vel"), f.vel);
-  write_file(dir.file("jetpath.dif"), f.dif);
+// The three files in `folder`, which is made when it is missing.
+void write_path(const std::string& folder, const PathFixture& f) {
+  std::filesystem::create_directories(folder);
+  write_file(folder + "/jetpath.bou", f.bou);
+  write_file(folder + "/jetpath.vel", f.vel);
+  write_file(folder + "/jetpath.dif", f.dif);
 }
 
 TEST(PlumeplotPath, DrawsEveryRowOfTheThreeFiles) {
   TempDir dir;
-  write_path(dir, path_fixture(7, 2));
+  write_path(dir.path, path_fixture(7, 2));
   const RunResult r = plumeplot({"path"}, dir.path);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "wrote ./jetpath.svg\n");
@@ -97,13 +100,8 @@ TEST(PlumeplotPath, DrawsEveryRowOfTheThreeFiles) {
 
 TEST(PlumeplotPath, FolderArgumentAndOutputOption) {
   TempDir dir;
-  blackbox::run_program("/bin/mkdir", {"run1"}, dir.path);
-  TempDir run;
   const std::string folder = dir.file("run1");
-  const PathFixture f = path_fixture(3, 0);
-  write_file(folder + "/jetpath.bou", f.bou);
-  write_file(folder + "/jetpath.vel", f.vel);
-  write_file(folder + "/jetpath.dif", f.dif);
+  write_path(folder, path_fixture(3, 0));
   RunResult r = plumeplot({"path", "run1"}, dir.path);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "wrote run1/jetpath.svg\n");
@@ -126,7 +124,7 @@ TEST(PlumeplotPath, CrLfLineEndsAndTrailingBlankLines) {
     for (char c : *text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     *text = crlf + "\r\n";
   }
-  write_path(dir, f);
+  write_path(dir.path, f);
   const RunResult r = plumeplot({"path"}, dir.path);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string svg = read_file(dir.file("jetpath.svg"));
@@ -175,7 +173,7 @@ TEST(PlumeplotPath, BadInputNamesFileAndLine) {
   for (const BadPathCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    write_path(dir, good);
+    write_path(dir.path, good);
     write_file(dir.file("jetpath.svg"), "an earlier picture");
     if (c.content == "<missing>")
       std::remove(dir.file(c.file).c_str());
@@ -378,10 +376,7 @@ TEST(PlumeplotReport, NeedsAStudyFolderWithPictures) {
   EXPECT_EQ(folder_listing(dir.path), "");
 
   // One plume run whose console was not kept: its picture and a note, and links to its files.
-  blackbox::run_program("/bin/mkdir", {"deck"}, dir.path);
-  write_file(dir.file("deck/jetpath.bou"), path_fixture(3, 1).bou);
-  write_file(dir.file("deck/jetpath.vel"), path_fixture(3, 1).vel);
-  write_file(dir.file("deck/jetpath.dif"), path_fixture(3, 1).dif);
+  write_path(dir.file("deck"), path_fixture(3, 1));
   ASSERT_EQ(plumeplot({"path", "deck"}, dir.path).status, 0);
   r = plumeplot({"report", "."}, dir.path);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -413,7 +408,7 @@ TEST(PlumeplotCommandLine, UsageAndUnwritableOutput) {
   r = plumeplot({"path", "-o"}, dir.path);
   EXPECT_EQ(r.status, 1);
 
-  write_path(dir, path_fixture(3, 1));
+  write_path(dir.path, path_fixture(3, 1));
   r = plumeplot({"path", "-o", "no/such/folder/p.svg"}, dir.path);
   EXPECT_EQ(r.status, 8);
   EXPECT_EQ(r.err, "plumeplot: no/such/folder/p.svg: can't create output file\n");
