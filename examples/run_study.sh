@@ -6,8 +6,8 @@
 # Usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN [PLUMEPLOT]
 # WORK_DIR is emptied and refilled; each program runs in a folder of its own,
 # since every program writes fixed file names. Each program's console is
-# also kept in its folder (jetpath.txt, scatgrd.txt, sowgen.txt), where the
-# report reads the numbers of the run.
+# also kept in its folder (jetpath.txt, scatgrd.txt, sowgen.txt); the report
+# reads the numbers of the run from jetpath.txt, scatgrd.txt and SOWGEN.LOG.
 set -euo pipefail
 if [ $# -ne 4 ] && [ $# -ne 5 ]; then
   echo "usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN [PLUMEPLOT]" >&2
