@@ -6,7 +6,6 @@
 #include "common/round_nearest.h"
 #include "sowgen/report.h"
 #include "sowgen/seed_buffer.h"
-#include "sowgen/seed_writer.h"
 #include "sowgen/unit_random.h"
 
 namespace sowgen {
