@@ -32,11 +32,7 @@ Lines valid_lines() { return blackbox::split_lines(one_cell_grid()); }
 
 // Everything a run reports before the grid's "field: " line.
 Transcript before_field() {
-  Transcript t;
-  t.both("prefix: ABC\n");
-  t.both("seeds = 10\n");
-  t.both("extent of plume: ABC.p2d\n");
-  t.both("polygon: 4 points\n");
+  Transcript t = through_outline("ABC", "10", 4);
   t.both("concentration file: ABC.tb3\n");
   t.both("seed file: ABC.sed\n");
   t.both("field: ");

@@ -14,16 +14,6 @@ using blackbox::run_program;
 
 namespace {
 
-// Everything a run reports before the grid's "field: " line, with prefix ABC.
-Transcript through_outline(long vertices) {
-  Transcript t;
-  t.both("prefix: ABC\n");
-  t.both("seeds = 10\n");
-  t.both("extent of plume: ABC.p2d\n");
-  t.both(format("polygon: %ld points\n", vertices));
-  return t;
-}
-
 // A grid of 124 bytes: 4 x 3 x 3 nodes, every value 0. X runs 0, 10, 1, 9: the interior cells
 // along x span 0.5 and -0.5 ft, so their masses cancel to M = 0 and the
 // first cell's share m*N/M is infinite: 2,147,483,647 seeds, some 60 GB.
@@ -43,7 +33,7 @@ TEST(HostileInput, AnXAxisOutOfOrderStopsBeforeAnySeedIsWritten) {
   limits.file_bytes = 1 << 20;  // without the check the seed file grows at once
   const auto result = run_program(kExe, {"ABC", "10", "-1"}, dir.path, limits);
 
-  Transcript t = through_outline(4);
+  Transcript t = through_outline("ABC", "10", 4);
   t.both("concentration file: ABC.tb3\n");
   t.both("seed file: ABC.sed\n");
   t.both("field: 4");
@@ -79,7 +69,7 @@ TEST(HostileInput, AnOutlineFromAPipeStopsInsteadOfReadingNothing) {
   const auto result = run_program(kExe, {"ABC", "10", "1"}, dir.path, limits);
 
   EXPECT_TRUE(writer.delivered(5));  // the first pass read the whole pipe
-  const Transcript t = through_outline(4);
+  const Transcript t = through_outline("ABC", "10", 4);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             t.console + fatal(192, "can't rewind extent of plume file: it must be read twice"));

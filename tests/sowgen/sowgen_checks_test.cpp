@@ -103,11 +103,7 @@ TEST(SowgenChecks, OutlineNeedsThreeVertexLines) {
   blackbox::TempDir dir;
   write_inputs(dir, "ABC", "title line\n1.0,2.0\n3 4\n\n7\n5 6 extra\n", one_cell_grid());
   const auto result = run_program(kExe, {"ABC", "10", "1"}, dir.path);
-  Transcript t;
-  t.both("prefix: ABC\n");
-  t.both("seeds = 10\n");
-  t.both("extent of plume: ABC.p2d\n");
-  t.both("polygon: 2 points\n");
+  const Transcript t = through_outline("ABC", "10", 2);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, t.console + fatal(187, "less than 3 points in polygon"));
   EXPECT_EQ(read_file(dir.file("SOWGEN.LOG")), t.log);
@@ -124,11 +120,7 @@ TEST(SowgenChecks, OutlineWithTitleAndRepeatedVertexCountsFive) {
 }
 
 TEST(SowgenChecks, MissingGridAndUncreatableOutputsStopWithTheirCodes) {
-  Transcript before_grid;
-  before_grid.both("prefix: ABC\n");
-  before_grid.both("seeds = 10\n");
-  before_grid.both("extent of plume: ABC.p2d\n");
-  before_grid.both("polygon: 4 points\n");
+  Transcript before_grid = through_outline("ABC", "10", 4);
   before_grid.both("concentration file: ABC.tb3\n");
   {
     blackbox::TempDir dir;

@@ -74,15 +74,22 @@ inline void write_inputs(const blackbox::TempDir& dir, const std::string& prefix
   blackbox::write_file(dir.file(prefix + ".tb3"), grid);
 }
 
-// The transcript of a run up to the end of the grid's value range line.
-inline Transcript through_grid(const std::string& prefix, const std::string& seeds,
-                               long vertices, const std::string& field,
-                               const std::string& read_progress, const std::string& range) {
+// The transcript of a run up to the outline's "polygon: " line.
+inline Transcript through_outline(const std::string& prefix, const std::string& seeds,
+                                  long vertices) {
   Transcript t;
   t.both("prefix: " + prefix + "\n");
   t.both("seeds = " + seeds + "\n");
   t.both("extent of plume: " + prefix + ".p2d\n");
   t.both(format("polygon: %ld points\n", vertices));
+  return t;
+}
+
+// The transcript of a run up to the end of the grid's value range line.
+inline Transcript through_grid(const std::string& prefix, const std::string& seeds,
+                               long vertices, const std::string& field,
+                               const std::string& read_progress, const std::string& range) {
+  Transcript t = through_outline(prefix, seeds, vertices);
   t.both("concentration file: " + prefix + ".tb3\n");
   t.both("seed file: " + prefix + ".sed\n");
   t.both("field: " + field);
