@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/sowgen/sowgen_fixture.h"
 #include "tests/support/blackbox.h"
@@ -14,16 +15,11 @@ using blackbox::run_program;
 
 namespace {
 
-// A grid of 124 bytes: 4 x 3 x 3 nodes, every value 0. X runs 0, 10, 1, 9: the interior cells
+// 4 x 3 x 3 nodes, every value 0. X runs 0, 10, 1, 9: the interior cells
 // along x span 0.5 and -0.5 ft, so their masses cancel to M = 0 and the
 // first cell's share m*N/M is infinite: 2,147,483,647 seeds, some 60 GB.
 const std::string kCancellingGrid =
-    "*\n4 Nx\n0\n10\n1\n9\n3 Ny\n0\n10\n20\n3 Nz\n0\n2\n4\n36 Nx*Ny*Nz\n" +
-    [] {
-      std::string values;
-      for (int n = 0; n < 36; ++n) values += "0\n";
-      return values;
-    }();
+    tb3_text({0, 10, 1, 9}, {0, 10, 20}, {0, 2, 4}, std::vector<double>(36, 0.0));
 
 TEST(HostileInput, AnXAxisOutOfOrderStopsBeforeAnySeedIsWritten) {
   blackbox::TempDir dir;
