@@ -13,6 +13,7 @@
 #include "sowgen/report.h"
 #include "sowgen/seeding.h"
 #include "sowgen/unit_random.h"
+#include "tests/sowgen/seeding_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PLUME_TEST_LEAK_CHECKER 1
@@ -28,6 +29,7 @@
 namespace {
 
 using namespace sowgen;
+using namespace sowgen_test;
 
 // A reader that stops after taking its columns leaves them to the end of the
 // process; unwound by the hook instead, it drops them. While one of these
@@ -161,24 +163,6 @@ TEST(OutlineVertexCount, IsRefusedBelowThreeAndAbove32Bits) {
   EXPECT_EQ(checked_vertex_count(INT_MAX), INT_MAX);
 }
 
-// Cells in a row along x, one deep in y and z (Y and Z nodes 0, 1, 2), with
-// dx set by the X nodes; every value 0, so each cell's mass is its dx.
-struct RowGrid {
-  std::vector<double> X, Y{0, 1, 2}, Z{0, 1, 2}, C;
-  ConcentrationGrid grid;
-  explicit RowGrid(std::vector<double> x) : X(std::move(x)), C(X.size() * 9, 0.0) {
-    grid.Nx = static_cast<int>(X.size());
-    grid.Ny = 3;
-    grid.Nz = 3;
-    grid.Nn = static_cast<int>(C.size());
-    grid.X = X.data();
-    grid.Y = Y.data();
-    grid.Z = Z.data();
-    grid.C = C.data();
-    grid.Cmax = 0;
-  }
-};
-
 struct SeedBoundRun {
   int code = 0;
   std::string console;
@@ -187,13 +171,11 @@ struct SeedBoundRun {
 
 // The seed pass over a row of cells inside a large square, N = 10, t = -1.
 SeedBoundRun seed_pass_on(const std::vector<double>& X) {
-  const RowGrid g(X);
-  double PX[4] = {-1000, 1000, 1000, -1000};
-  double PY[4] = {-1000, -1000, 1000, 1000};
-  const Polygon square{4, PX, PY};
+  const TestGrid g = row_of_cells(X);
+  const BigSquare square;
   std::string progress;
   PlumeTotals plume;
-  stop_code([&] { plume = mass_pass(g.grid, square, -1.0); }, progress);
+  stop_code([&] { plume = mass_pass(g.grid, square.polygon, -1.0); }, progress);
   random_state = 1;
   FILE* seeds = tmpfile();
   // A pass that runs away is killed by the file-size limit, not left to fill the disk.
@@ -203,7 +185,8 @@ SeedBoundRun seed_pass_on(const std::vector<double>& X) {
   bounded.rlim_cur = 1 << 20;
   setrlimit(RLIMIT_FSIZE, &bounded);
   SeedBoundRun run;
-  run.code = stop_code([&] { seed_pass(g.grid, square, 10, -1.0, plume.M, seeds); }, run.console);
+  run.code = stop_code([&] { seed_pass(g.grid, square.polygon, 10, -1.0, plume.M, seeds); },
+                       run.console);
   setrlimit(RLIMIT_FSIZE, &saved);
   rewind(seeds);
   for (int c = fgetc(seeds); c != EOF; c = fgetc(seeds)) run.seed_lines += c == '\n';
