@@ -6,7 +6,7 @@
 #     code 357 right after the grid is read;
 #   - a full run on that grid with 1,000,000 seeds.
 # Each case runs REPEAT times (default 3); the table gives the fastest wall
-# time, its user and system times and the largest peak resident set.
+# time, its user and system times and its peak resident set.
 # Usage: sowgen_bench.sh WORK_DIR [SOWGEN [JETPATH SCATGRD]]
 # Defaults are the programs of build/. WORK_DIR is emptied and refilled.
 set -euo pipefail
@@ -49,15 +49,13 @@ printf 'outline\n-10 -510\n1500 -510\n1500 1000\n-10 1000\n' > "$work/big/BIG.p2
 time_case() {
   local label=$1 dir=$2
   shift 2
-  local best="" line
+  : > "$work/times.txt"
   for _ in $(seq "$repeat"); do
     (cd "$dir" && /usr/bin/time -o "$work/time.txt" -f "%e %U %S %M" "$sowgen" "$@" 2>/dev/null >/dev/null) || true
-    line=$(tail -1 "$work/time.txt")
-    if [ -z "$best" ] || awk -v a="$line" -v b="$best" 'BEGIN { split(a, x, " "); split(b, y, " "); exit !(x[1] < y[1]) }'; then
-      best=$line
-    fi
+    tail -1 "$work/time.txt" >> "$work/times.txt"
   done
-  read -r wall user sys rss <<<"$best"
+  local wall user sys rss
+  read -r wall user sys rss < <(sort -n "$work/times.txt" | head -1)
   printf '| %s | %s s | %s s | %s s | %.1f MB |\n' "$label" "$wall" "$user" "$sys" "$(echo "$rss / 1024" | bc -l)"
 }
 
