@@ -63,7 +63,7 @@ void check_fault(const GridFault& f, const std::string& grid) {
   EXPECT_EQ(read_file(dir.file("SOWGEN.LOG")), t.log);
   if (f.among_values) {
     EXPECT_EQ(result.err.substr(0, t.console.size()), t.console);
-    EXPECT_TRUE(ends_with(result.err, fatal(f.code, f.message))) << result.err;
+    EXPECT_TRUE(result.err.ends_with(fatal(f.code, f.message))) << result.err;
   } else {
     EXPECT_EQ(result.err, t.console + fatal(f.code, f.message));
   }

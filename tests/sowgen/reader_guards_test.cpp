@@ -194,10 +194,6 @@ SeedBoundRun seed_pass_on(const std::vector<double>& X) {
   return run;
 }
 
-bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 TEST(SeedBound, CellsOfBothSignsStopBeforeTheRunawayCellIsWritten) {
   struct Case {
     const char* what;
@@ -221,7 +217,7 @@ TEST(SeedBound, CellsOfBothSignsStopBeforeTheRunawayCellIsWritten) {
     SCOPED_TRACE(c.what);
     const SeedBoundRun run = seed_pass_on(c.X);
     EXPECT_EQ(run.code, 358);
-    EXPECT_TRUE(ends_with(run.console, "\nFatal Error Code 358\n" + c.message + "\n")) << run.console;
+    EXPECT_TRUE(run.console.ends_with("\nFatal Error Code 358\n" + c.message + "\n")) << run.console;
     EXPECT_EQ(run.seed_lines, c.written);
   }
 }

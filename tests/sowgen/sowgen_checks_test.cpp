@@ -148,10 +148,10 @@ TEST(SowgenChecks, MissingGridAndUncreatableOutputsStopWithTheirCodes) {
     ASSERT_EQ(mkdir(dir.file("ABC.grq").c_str(), 0755), 0);
     const auto result = run_program(kExe, {"ABC", "10", "1"}, dir.path);
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(ends_with(result.err, "total seed mass = 0.000566321 kg\n"
+    EXPECT_TRUE(result.err.ends_with("total seed mass = 0.000566321 kg\n"
                                       "GRQ command file: ABC.grq\n" +
                                           fatal(457, "can't create GRQ command file")));
-    EXPECT_TRUE(ends_with(read_file(dir.file("SOWGEN.LOG")), "GRQ command file: ABC.grq\n"));
+    EXPECT_TRUE(read_file(dir.file("SOWGEN.LOG")).ends_with("GRQ command file: ABC.grq\n"));
     EXPECT_EQ(blackbox::split_lines(read_file(dir.file("ABC.sed"))).size(), 14u);
   }
 }

@@ -102,10 +102,6 @@ inline Transcript through_grid(const std::string& prefix, const std::string& see
 inline const std::string kRead333 =
     "read 0%\rread 11%\rread 22%\rread 33%\rread 44%\rread 56%\rread 67%\rread 78%\rread 89%\r";
 
-inline bool ends_with(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The seed generator as the project defines it, written out independently.
 struct Lcg {
   unsigned state = 1;
