@@ -82,7 +82,7 @@ std::vector<std::string> table_rows(const JetRun& r) {
     const char c = (*it)[it->find_first_not_of(' ')];
     const bool nan_row = it->compare(it->find_first_not_of(' '), 3, "nan") == 0;
     if (c == '-' || (c >= '0' && c <= '9') || nan_row) rows.push_back(*it);
-    else if (it->rfind("nominal edge", 0) != 0) break;
+    else if (!it->starts_with("nominal edge")) break;
   }
   return rows;
 }
@@ -101,7 +101,7 @@ int count_of(const std::vector<std::string>& lines, const std::string& line) {
 // The console line that starts with `prefix`, or "".
 std::string line_starting(const JetRun& r, const std::string& prefix) {
   for (const std::string& l : r.out)
-    if (l.rfind(prefix, 0) == 0) return l;
+    if (l.starts_with(prefix)) return l;
   return "";
 }
 

@@ -105,8 +105,8 @@ TEST_F(StudyReport, PageLinksEveryFileAndShowsTheKeyNumbers) {
   // jetpath's summary, as each run printed it.
   for (const char* deck : {"warm_round", "brine_slot"}) {
     for (const std::string& line : split_lines(read_file(work + "/" + deck + "/jetpath.txt"))) {
-      if (line.rfind("final dilution", 0) != 0 && line.rfind("maximum elevation", 0) != 0 &&
-          line.rfind("Froude Number", 0) != 0)
+      if (!line.starts_with("final dilution") && !line.starts_with("maximum elevation") &&
+          !line.starts_with("Froude Number"))
         continue;
       const std::string value = line.substr(line.find_first_not_of(". ", line.find("..")));
       EXPECT_NE(page.find(value), std::string::npos) << deck << ": " << line;
@@ -119,7 +119,7 @@ TEST_F(StudyReport, PageLinksEveryFileAndShowsTheKeyNumbers) {
     for (const char* label : {"plan view area = ", "plume volume = ", "average thickness = ",
                               "total plume mass = ", "average concentration = ",
                               "total seed mass = ", "seed mass: "}) {
-      if (line.rfind(label, 0) != 0) continue;
+      if (!line.starts_with(label)) continue;
       std::string value;
       for (char c : line.substr(std::string(label).size()))
         value += c == '\xE6' ? "\u00b5" : c == '\xFD' ? "\u00b2" : c == '\xF3' ? "\u2264" : std::string(1, c);

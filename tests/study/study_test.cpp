@@ -19,7 +19,7 @@ using blackbox::split_lines;
 // The number after `label` on the log line that starts with it, or NaN.
 double logged_value(const std::string& log, const std::string& label) {
   for (const std::string& line : split_lines(log)) {
-    if (line.rfind(label, 0) != 0) continue;
+    if (!line.starts_with(label)) continue;
     double value = std::numeric_limits<double>::quiet_NaN();
     std::sscanf(line.c_str() + label.size(), "%lf", &value);
     return value;

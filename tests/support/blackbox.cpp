@@ -32,10 +32,10 @@ std::vector<std::string> child_environment() {
   bool ubsan = false;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
-    if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+    if (entry.starts_with("ASAN_OPTIONS=")) {
       entry += ":" + status;
       asan = true;
-    } else if (entry.rfind("UBSAN_OPTIONS=", 0) == 0) {
+    } else if (entry.starts_with("UBSAN_OPTIONS=")) {
       entry += ":" + status;
       ubsan = true;
     }
