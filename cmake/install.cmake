@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 
 # Every installed program: a target of that name and a page man/<name>.1.in.
 # A new program adds its name here.
-set(PLUME_PROGRAMS jetpath scatgrd sowgen plumeplot)
+set(PLUME_PROGRAMS jetpath scatgrd sowgen riverplume)
 
 # The date the man pages carry: the release, not the day of the build, so that
 # two builds of one version install the same pages.
@@ -67,7 +67,7 @@ if(BUILD_TESTING)
 
   # The example study run with this build's programs and with a reference
   # build's (another compiler's), every file and the console compared byte for
-  # byte, plumeplot's pictures and page included. Skipped unless
+  # byte, riverplume's pictures and page included. Skipped unless
   # PLUME_REFERENCE_BUILD names that build's folder.
   set(PLUME_REFERENCE_BUILD "" CACHE PATH
       "Build folder whose programs the example study is compared against")
@@ -75,6 +75,6 @@ if(BUILD_TESTING)
            COMMAND bash ${PROJECT_SOURCE_DIR}/tools/compare-study
                    "${PLUME_REFERENCE_BUILD}" ${PROJECT_SOURCE_DIR}/examples/run_study.sh
                    $<TARGET_FILE:jetpath> $<TARGET_FILE:scatgrd> $<TARGET_FILE:sowgen>
-                   $<TARGET_FILE:plumeplot>)
+                   $<TARGET_FILE:riverplume>)
   set_tests_properties(study.same_as_reference PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endif()

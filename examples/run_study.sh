@@ -2,23 +2,23 @@
 # Runs the example study from the deck to the seeds:
 #   jetpath on both decks, scatgrd on the survey, the grid copied to
 #   PLUME.tb3 beside the outline PLUME.p2d, and sowgen on that prefix;
-#   with PLUMEPLOT, the pictures of the results and the page report.html.
-# Usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN [PLUMEPLOT]
+#   with RIVERPLUME, the pictures of the results and the page report.html.
+# Usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN [RIVERPLUME]
 # WORK_DIR is emptied and refilled; each program runs in a folder of its own,
 # since every program writes fixed file names. Each program's console is
 # also kept in its folder (jetpath.txt, scatgrd.txt, sowgen.txt); the report
 # reads the numbers of the run from jetpath.txt, scatgrd.txt and SOWGEN.LOG.
 set -euo pipefail
 if [ $# -ne 4 ] && [ $# -ne 5 ]; then
-  echo "usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN [PLUMEPLOT]" >&2
+  echo "usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN [RIVERPLUME]" >&2
   exit 2
 fi
 work=$1
 jetpath=$(realpath "$2")
 scatgrd=$(realpath "$3")
 sowgen=$(realpath "$4")
-plumeplot=
-if [ $# -eq 5 ]; then plumeplot=$(realpath "$5"); fi
+riverplume=
+if [ $# -eq 5 ]; then riverplume=$(realpath "$5"); fi
 examples=$(cd "$(dirname "$0")" && pwd)
 
 # What the seed generator is asked for: 100,000 seeds in the water above
@@ -67,12 +67,12 @@ cp "$work/survey/scatgrd.tb3" "$work/survey/PLUME.tb3"
 heading "sowgen $prefix $seeds $threshold"
 run_saved "$work/survey" sowgen.txt err "$sowgen" "$prefix" "$seeds" "$threshold"
 
-if [ -n "$plumeplot" ]; then
-  heading "plumeplot: pictures and report"
-  for deck in warm_round brine_slot; do "$plumeplot" path "$work/$deck"; done
-  "$plumeplot" grid "$work/survey/scatgrd.tb3"
-  "$plumeplot" seeds "$work/survey/$prefix"
-  "$plumeplot" report "$work"
+if [ -n "$riverplume" ]; then
+  heading "riverplume: pictures and report"
+  for deck in warm_round brine_slot; do "$riverplume" plot path "$work/$deck"; done
+  "$riverplume" plot grid "$work/survey/scatgrd.tb3"
+  "$riverplume" plot seeds "$work/survey/$prefix"
+  "$riverplume" report "$work"
 fi
 
 heading "results"
@@ -85,7 +85,7 @@ seeds           $work/survey/PLUME.sed (seed file), $work/survey/PLUME.grq (GRQ 
 log             $work/survey/SOWGEN.LOG
 consoles        jetpath.txt in each deck's folder, scatgrd.txt and sowgen.txt in $work/survey/
 RESULTS
-if [ -n "$plumeplot" ]; then
+if [ -n "$riverplume" ]; then
   cat <<REPORT
 pictures        jetpath.svg in each deck's folder, $work/survey/scatgrd.tb3.svg, $work/survey/PLUME.svg
 report          open $work/report.html in a web browser

@@ -1,0 +1,136 @@
+#include "riverplume/axes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace riverplume {
+
+namespace {
+
+constexpr double kRoundMantissas[] = {1, 2, 2.5, 5, 10};
+constexpr double kZeroWidthHalfRange = 1;    // around 0
+constexpr double kZeroWidthFraction = 0.1;   // around any other value
+constexpr double kTickLength = 5;            // pixels
+constexpr double kTickLabelGap = 3;          // pixels between a tick and its label
+constexpr double kFontSize = 12;             // pixels, as the style sheet sets it
+constexpr double kTitleGapX = 34;            // pixels from the frame to the x title's baseline
+constexpr double kTitleGapY = 48;            // pixels from the frame to the y title's baseline
+
+// The k-th multiple of the step, computed as k * mantissa / 10^-e for a
+// negative exponent so that 0.3 comes out as the double nearest to 0.3.
+double tick_value(double k, double mantissa, int exponent) {
+  if (exponent < 0) return k * mantissa / std::pow(10.0, -exponent);
+  return k * mantissa * std::pow(10.0, exponent);
+}
+
+}  // namespace
+
+Ticks nice_ticks(double lo, double hi, int max_ticks) {
+  Ticks ticks;
+  if (!(hi > lo)) {
+    const double half = lo == 0 ? kZeroWidthHalfRange : std::fabs(lo) * kZeroWidthFraction;
+    hi = lo + half;
+    lo = lo - half;
+  }
+  ticks.lo = lo;
+  ticks.hi = hi;
+  max_ticks = std::max(max_ticks, 2);
+  // The step that would put max_ticks - 1 intervals in the range, then the
+  // first round step not below it that fits.
+  const double raw = (hi - lo) / (max_ticks - 1);
+  int exponent = static_cast<int>(std::floor(std::log10(raw)));
+  for (;; ++exponent) {
+    bool found = false;
+    for (double mantissa : kRoundMantissas) {
+      const double m = mantissa == 10 ? 1 : mantissa;
+      const int e = mantissa == 10 ? exponent + 1 : exponent;
+      const double step = tick_value(1, m, e);
+      const double first = std::ceil(lo / step - 1e-9);
+      const double last = std::floor(hi / step + 1e-9);
+      if (last - first + 1 <= max_ticks) {
+        ticks.mantissa = m;
+        ticks.exponent = e;
+        ticks.step = step;
+        for (double k = first; k <= last; ++k) {
+          const double value = tick_value(k, m, e);
+          ticks.values.push_back(value == 0 ? 0.0 : value);  // no -0 label
+        }
+        found = true;
+        break;
+      }
+    }
+    if (found) break;
+  }
+  ticks.decimals = std::max(0, -ticks.exponent + (ticks.mantissa == 2.5 ? 1 : 0));
+  return ticks;
+}
+
+std::string tick_label(const Ticks& ticks, double value) {
+  return number_text(value, ticks.decimals);
+}
+
+Point to_pixels(const Frame& frame, Point data) {
+  return {frame.left + (data.x - frame.x0) * x_scale(frame),
+          frame.top + frame.height - (data.y - frame.y0) * y_scale(frame)};
+}
+
+double x_scale(const Frame& frame) { return frame.width / (frame.x1 - frame.x0); }
+double y_scale(const Frame& frame) { return frame.height / (frame.y1 - frame.y0); }
+
+Frame equal_scale_frame(double left, double top, double max_width, double max_height,
+                        double x0, double x1, double y0, double y1) {
+  Frame frame;
+  frame.left = left;
+  frame.top = top;
+  frame.x0 = x0;
+  frame.x1 = x1;
+  frame.y0 = y0;
+  frame.y1 = y1;
+  const double scale = std::min(max_width / (x1 - x0), max_height / (y1 - y0));
+  frame.width = scale * (x1 - x0);
+  frame.height = scale * (y1 - y0);
+  return frame;
+}
+
+void draw_axes(Svg& svg, const Frame& frame, const Ticks& x_ticks, const Ticks& y_ticks,
+               const std::string& x_title, const std::string& y_title) {
+  const double bottom = frame.top + frame.height;
+  const double right = frame.left + frame.width;
+  svg_group_begin(svg, "grid-lines");
+  for (double x : x_ticks.values) {
+    const double px = to_pixels(frame, {x, frame.y0}).x;
+    if (px < frame.left - 0.5 || px > right + 0.5) continue;
+    svg_line(svg, {px, frame.top}, {px, bottom}, "grid-line");
+  }
+  for (double y : y_ticks.values) {
+    const double py = to_pixels(frame, {frame.x0, y}).y;
+    if (py < frame.top - 0.5 || py > bottom + 0.5) continue;
+    svg_line(svg, {frame.left, py}, {right, py}, "grid-line");
+  }
+  svg_group_end(svg);
+  svg_rect(svg, frame.left, frame.top, frame.width, frame.height, "frame");
+  svg_group_begin(svg, "axis x-axis");
+  for (double x : x_ticks.values) {
+    const double px = to_pixels(frame, {x, frame.y0}).x;
+    if (px < frame.left - 0.5 || px > right + 0.5) continue;
+    svg_line(svg, {px, bottom}, {px, bottom + kTickLength}, "tick");
+    svg_text(svg, {px, bottom + kTickLength + kTickLabelGap + kFontSize}, tick_label(x_ticks, x),
+             "tick-label", Anchor::kMiddle);
+  }
+  svg_text(svg, {frame.left + frame.width / 2, bottom + kTitleGapX}, x_title, "axis-title",
+           Anchor::kMiddle);
+  svg_group_end(svg);
+  svg_group_begin(svg, "axis y-axis");
+  for (double y : y_ticks.values) {
+    const double py = to_pixels(frame, {frame.x0, y}).y;
+    if (py < frame.top - 0.5 || py > bottom + 0.5) continue;
+    svg_line(svg, {frame.left - kTickLength, py}, {frame.left, py}, "tick");
+    svg_text(svg, {frame.left - kTickLength - kTickLabelGap, py + kFontSize / 3},
+             tick_label(y_ticks, y), "tick-label", Anchor::kEnd);
+  }
+  const Point title{frame.left - kTitleGapY, frame.top + frame.height / 2};
+  svg_text(svg, title, y_title, "axis-title", Anchor::kMiddle, -90);
+  svg_group_end(svg);
+}
+
+}  // namespace riverplume

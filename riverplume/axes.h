@@ -1,0 +1,59 @@
+// Round-number ticks and the axes of a plot: a frame that maps data
+// coordinates to pixels, tick marks with labels, axis titles.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "riverplume/svg.h"
+
+namespace riverplume {
+
+// Tick positions with a step of 1, 2, 2.5 or 5 times a power of ten.
+struct Ticks {
+  double lo = 0;  // the range the ticks cover (widened when it had no width)
+  double hi = 0;
+  double mantissa = 1;  // step = mantissa * 10^exponent
+  int exponent = 0;
+  double step = 1;
+  std::vector<double> values;
+  int decimals = 0;  // decimals every label needs to show the step exactly
+};
+
+// Ticks inside [lo, hi] with the smallest round step that gives at most
+// `max_ticks` of them. A range without width is widened around its value
+// (by 10 % of it, or by 1 around 0).
+Ticks nice_ticks(double lo, double hi, int max_ticks);
+
+// The label of tick `value`: "0.25", "-0.001", "12000".
+std::string tick_label(const Ticks& ticks, double value);
+
+// A rectangle of the picture (pixels, y down) showing [x0, x1] x [y0, y1] of
+// the data (y up).
+struct Frame {
+  double left = 0;
+  double top = 0;
+  double width = 1;
+  double height = 1;
+  double x0 = 0;
+  double x1 = 1;
+  double y0 = 0;
+  double y1 = 1;
+};
+
+Point to_pixels(const Frame& frame, Point data);
+// Pixels per data unit along x (and, for a frame with one scale, along y).
+double x_scale(const Frame& frame);
+double y_scale(const Frame& frame);
+
+// The frame of at most `max_width` x `max_height` pixels, at (left, top),
+// that shows the data range with the same scale on both axes.
+Frame equal_scale_frame(double left, double top, double max_width, double max_height,
+                        double x0, double x1, double y0, double y1);
+
+// Draws the frame's border, light grid lines at the ticks, tick marks with
+// their labels below and left of the frame, and the axis titles.
+void draw_axes(Svg& svg, const Frame& frame, const Ticks& x_ticks, const Ticks& y_ticks,
+               const std::string& x_title, const std::string& y_title);
+
+}  // namespace riverplume

@@ -1,0 +1,82 @@
+#include "riverplume/colour.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace riverplume {
+
+namespace {
+
+// Ten evenly spaced control points of viridis; between them the colour is
+// interpolated linearly in sRGB, close enough to the full table for a map.
+constexpr std::array<Rgb, 10> kViridis = {{
+    {0x44, 0x01, 0x54}, {0x48, 0x28, 0x78}, {0x3e, 0x49, 0x89}, {0x31, 0x68, 0x8e},
+    {0x26, 0x82, 0x8e}, {0x1f, 0x9e, 0x89}, {0x35, 0xb7, 0x79}, {0x6e, 0xce, 0x58},
+    {0xb5, 0xde, 0x2b}, {0xfd, 0xe7, 0x25},
+}};
+
+constexpr int kBarSteps = 64;         // bands the bar is drawn with
+constexpr double kLabelGap = 4;       // pixels between the bar and its labels
+constexpr double kFontSize = 12;
+
+int mix(int a, int b, double f) {
+  return static_cast<int>(std::lround(a + (b - a) * f));
+}
+
+}  // namespace
+
+Rgb scale_colour(double t) {
+  if (!(t > 0)) return kViridis.front();  // also a nan
+  if (t >= 1) return kViridis.back();
+  const double position = t * (kViridis.size() - 1);
+  const std::size_t below = static_cast<std::size_t>(position);
+  const double f = position - static_cast<double>(below);
+  const Rgb& a = kViridis[below];
+  const Rgb& b = kViridis[below + 1];
+  return {mix(a.r, b.r, f), mix(a.g, b.g, f), mix(a.b, b.b, f)};
+}
+
+std::string colour_text(Rgb colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.r, colour.g, colour.b);
+  return text;
+}
+
+double scale_position(double value, double lo, double hi) {
+  if (!(hi > lo)) return 0.5;
+  return (value - lo) / (hi - lo);
+}
+
+void draw_colour_bar(Svg& svg, double left, double top, double width, double height,
+                     const Ticks& ticks, const std::string& title, bool second_labels,
+                     const std::string& second_title) {
+  svg_group_begin(svg, "colour-bar", "shape-rendering=\"crispEdges\"");
+  const double band = height / kBarSteps;
+  for (int n = 0; n < kBarSteps; ++n) {
+    const double t = (n + 0.5) / kBarSteps;
+    // Bands overlap by a pixel so that no background shows between them.
+    svg_rect(svg, left, top + height - (n + 1) * band, width, band + 1, "bar-band",
+             colour_text(scale_colour(t)));
+  }
+  svg_group_end(svg);
+  svg_rect(svg, left, top, width, height, "frame");
+  const double right = left + width;
+  for (double v : ticks.values) {
+    const double y = top + height - scale_position(v, ticks.lo, ticks.hi) * height;
+    if (y < top - 0.5 || y > top + height + 0.5) continue;
+    svg_line(svg, {right, y}, {right + kLabelGap, y}, "tick");
+    svg_text(svg, {right + 2 * kLabelGap, y + kFontSize / 3}, tick_label(ticks, v),
+             "tick-label", Anchor::kStart);
+    if (second_labels) {
+      svg_line(svg, {left - kLabelGap, y}, {left, y}, "tick");
+      svg_text(svg, {left - 2 * kLabelGap, y + kFontSize / 3},
+               significant_text(std::pow(10.0, v)), "tick-label", Anchor::kEnd);
+    }
+  }
+  svg_text(svg, {right + kLabelGap, top - 8}, title, "bar-title", Anchor::kStart);
+  if (second_labels)
+    svg_text(svg, {left - kLabelGap, top - 8}, second_title, "bar-title", Anchor::kEnd);
+}
+
+}  // namespace riverplume

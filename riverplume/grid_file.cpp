@@ -1,0 +1,135 @@
+#include "riverplume/grid_file.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "riverplume/errors.h"
+#include "riverplume/text_input.h"
+
+namespace riverplume {
+
+namespace {
+
+// Comment lines start with '*'; lines starting with a control character or
+// a byte above 127 (blank lines among them) are skipped as well.
+bool is_skipped(const std::string& text) {
+  if (text.empty()) return true;
+  const signed char first = static_cast<signed char>(text[0]);
+  return first == '*' || first < 32;
+}
+
+// The next line that is not skipped; the end of the file ends the run.
+void next_data_line(TextFile& in, const char* sought) {
+  while (next_line(in))
+    if (!is_skipped(in.text)) return;
+  fail_at(Status::kTruncated, in.path, in.line, "file ends where %s should follow", sought);
+}
+
+// The count line of `name` ("20 Nx"); its label is left in `label`.
+long read_count_line(TextFile& in, const char* name, std::string_view& label) {
+  next_data_line(in, name);
+  long count = 0;
+  if (!scan_count(in.text, count, label))
+    fail_at(Status::kBadLine, in.path, in.line, "expected the count %s: \"%s\"", name,
+            in.text.c_str());
+  return count;
+}
+
+// A node count, of the line just read.
+void check_node_count(const TextFile& in, const char* name, long count) {
+  if (count < 2 || count > kMaxGridValues)
+    fail_at(Status::kBadCount, in.path, in.line, "%s = %ld, should be 2 to %ld", name, count,
+            kMaxGridValues);
+}
+
+long read_count(TextFile& in, const char* name, std::string_view& label) {
+  const long count = read_count_line(in, name, label);
+  check_node_count(in, name, count);
+  return count;
+}
+
+std::vector<double> read_nodes(TextFile& in, long count, const char* name) {
+  std::vector<double> nodes;
+  nodes.reserve(static_cast<std::size_t>(count));
+  for (long n = 0; n < count; ++n) {
+    next_data_line(in, name);
+    double value = 0;
+    scan_row(in, &value, 1, name);
+    if (!nodes.empty() && !(value > nodes.back()))
+      fail_at(Status::kBadLine, in.path, in.line, "%s nodes must ascend: %s", name,
+              in.text.c_str());
+    nodes.push_back(value);
+  }
+  return nodes;
+}
+
+bool ends_with_ci(const std::string& text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  for (std::size_t n = 0; n < tail.size(); ++n)
+    if (std::tolower(static_cast<unsigned char>(text[text.size() - tail.size() + n])) != tail[n])
+      return false;
+  return true;
+}
+
+}  // namespace
+
+GridTable read_grid_table(const std::string& path) {
+  TextFile in = open_text(path);
+  GridTable grid;
+  std::string_view label;
+  // An empty file gets its own message rather than "ends where Nx should follow".
+  if (!next_line(in)) fail_at(Status::kEmptyFile, path, 0, "empty file");
+  rewind_text(in);
+  const long Nx = read_count(in, "Nx", label);
+  grid.X = read_nodes(in, Nx, "X");
+  const long Ny = read_count(in, "Ny", label);
+  grid.Y = read_nodes(in, Ny, "Y");
+
+  // After the Y nodes a TB3 table counts its Z nodes, a TB2 table its values.
+  next_data_line(in, "Nz or Nx*Ny");
+  long count = 0;
+  if (!scan_count(in.text, count, label))
+    fail_at(Status::kBadLine, path, in.line, "expected a count line: \"%s\"", in.text.c_str());
+  if (label.starts_with("Nz"))
+    grid.dimension = 3;
+  else if (label.starts_with("Nx*Ny"))
+    grid.dimension = 2;
+  else if (ends_with_ci(path, ".tb3"))
+    grid.dimension = 3;
+  else if (ends_with_ci(path, ".tb2"))
+    grid.dimension = 2;
+  else
+    fail_at(Status::kBadLine, path, in.line,
+            "can't tell a TB2 from a TB3 table: no label Nz or Nx*Ny, and no .tb2 or .tb3 name");
+
+  long values = count;
+  if (grid.dimension == 3) {
+    check_node_count(in, "Nz", count);
+    grid.Z = read_nodes(in, count, "Z");
+    values = read_count_line(in, "Nx*Ny*Nz", label);
+  }
+  // Each count is at most kMaxGridValues, so no product of two overflows.
+  long nodes = Nx * Ny;
+  if (nodes <= kMaxGridValues && grid.dimension == 3) nodes *= static_cast<long>(grid.Z.size());
+  if (nodes > kMaxGridValues)
+    fail_at(Status::kBadCount, path, in.line, "more than the %ld nodes a picture can show",
+            kMaxGridValues);
+  if (values != nodes)
+    fail_at(Status::kBadCount, path, in.line,
+            "the value count %ld should be %ld, the product of the node counts", values, nodes);
+  grid.C.reserve(static_cast<std::size_t>(nodes));
+  for (long n = 0; n < nodes; ++n) {
+    next_data_line(in, "a node value");
+    double value = 0;
+    scan_row(in, &value, 1, "C");
+    grid.C.push_back(value);
+  }
+  close_text(in);
+  return grid;
+}
+
+double value_at(const GridTable& grid, std::size_t i, std::size_t j, std::size_t k) {
+  return grid.C[i + grid.X.size() * (j + grid.Y.size() * k)];
+}
+
+}  // namespace riverplume

@@ -1,0 +1,16 @@
+// The study report: one HTML page with the study's pictures, the key numbers
+// its programs printed and links to every file it wrote.
+#pragma once
+
+#include <string>
+
+namespace riverplume {
+
+// The page for the study in `study_dir`, to be written at `output`: links
+// are relative to the folder of `output`. Each sub-folder is looked at for
+// what the suite leaves there: jetpath.txt and jetpath.svg (a plume run),
+// *.tb2.svg and *.tb3.svg (grid pictures), SOWGEN.LOG with PREFIX.svg (a
+// seed run) and scatgrd.txt (a gridding run).
+std::string study_report_html(const std::string& study_dir, const std::string& output);
+
+}  // namespace riverplume

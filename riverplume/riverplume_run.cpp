@@ -1,0 +1,218 @@
+#include "riverplume/riverplume_run.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "riverplume/errors.h"
+#include "riverplume/grid_file.h"
+#include "riverplume/grid_view.h"
+#include "riverplume/path_files.h"
+#include "riverplume/path_view.h"
+#include "riverplume/report.h"
+#include "riverplume/seed_files.h"
+#include "riverplume/seeds_view.h"
+
+namespace riverplume {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: riverplume COMMAND [ARGUMENTS]\n"
+    "\n"
+    "The front door of the river plume suite: it reads the files that jetpath,\n"
+    "scatgrd and sowgen write and draws them.\n"
+    "\n"
+    "commands:\n"
+    "  plot path [DIR] [-o SVG]     side view of a jetpath run: jetpath.bou, .vel and\n"
+    "                               .dif in DIR (default .) -> DIR/jetpath.svg\n"
+    "  plot grid FILE [-o SVG]      colour map of a .tb2 or .tb3 grid table -> FILE.svg\n"
+    "  plot seeds PREFIX [-o SVG]   outline and seeds of a sowgen run: PREFIX.p2d and\n"
+    "                               PREFIX.sed (PREFIX as given to sowgen, either case)\n"
+    "                               -> PREFIX.svg\n"
+    "  report STUDY_DIR [-o HTML]   the study's pictures, numbers and files\n"
+    "                               -> STUDY_DIR/report.html\n"
+    "  help [COMMAND]               this text, or one command's\n"
+    "\n"
+    "options:\n"
+    "  -h, --help                   this text\n"
+    "  --version                    the suite's version\n"
+    "\n"
+    "Results go to standard output, messages to standard error; the exit statuses\n"
+    "are listed in riverplume(1).\n";
+
+constexpr const char* kPlotUsage =
+    "usage: riverplume plot path [DIR] [-o SVG]\n"
+    "       riverplume plot grid FILE [-o SVG]\n"
+    "       riverplume plot seeds PREFIX [-o SVG]\n"
+    "\n"
+    "Draws one picture as a standalone SVG file and prints \"wrote FILE\".\n"
+    "  path    the side view of a jetpath run: jetpath.bou, jetpath.vel and\n"
+    "          jetpath.dif in DIR (default .) -> DIR/jetpath.svg\n"
+    "  grid    the colour map of a .tb2 or .tb3 grid table -> FILE.svg\n"
+    "  seeds   the outline PREFIX.p2d and the seeds PREFIX.sed of a sowgen run, in\n"
+    "          plan view; PREFIX as given to sowgen, in either case -> PREFIX.svg\n"
+    "  -o SVG  write the picture to SVG instead\n";
+
+constexpr const char* kReportUsage =
+    "usage: riverplume report STUDY_DIR [-o HTML]\n"
+    "\n"
+    "Writes the page of a study folder: each run's picture and numbers, the grid\n"
+    "and seed pictures, and links to every file -> STUDY_DIR/report.html.\n"
+    "  -o HTML  write the page to HTML instead\n";
+
+constexpr const char* kHelpUsage =
+    "usage: riverplume help [COMMAND]\n"
+    "\n"
+    "Prints the usage of riverplume, or of one of its commands.\n";
+
+// The command line after the subcommand: at most one operand and -o OUTPUT.
+struct Arguments {
+  std::vector<std::string> operands;
+  std::string output;
+};
+
+// Reads argv[first] on; `name` and `usage` serve the messages.
+Arguments parse_arguments(int argc, char** argv, int first, const char* name, const char* usage) {
+  Arguments arguments;
+  for (int n = first; n < argc; ++n) {
+    const std::string word = argv[n];
+    if (word == "-o") {
+      if (n + 1 >= argc) fail(Status::kUsage, "-o needs a file name\n%s", usage);
+      arguments.output = argv[++n];
+    } else if (word.size() > 1 && word[0] == '-') {
+      fail(Status::kUsage, "unknown option %s\n%s", word.c_str(), usage);
+    } else {
+      arguments.operands.push_back(word);
+    }
+  }
+  if (arguments.operands.size() > 1)
+    fail(Status::kUsage, "too many arguments for %s\n%s", name, usage);
+  return arguments;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+  return (std::filesystem::path(dir) / name).string();
+}
+
+// Every subcommand ends by writing its one file and naming it.
+int write_output(const std::string& path, const std::string& bytes) {
+  write_file_atomically(path, bytes);
+  std::printf("wrote %s\n", path.c_str());
+  return 0;
+}
+
+int run_path(const Arguments& arguments) {
+  const std::string dir = arguments.operands.empty() ? "." : arguments.operands[0];
+  const PathFiles files =
+      read_path_files(join(dir, "jetpath.bou"), join(dir, "jetpath.vel"), join(dir, "jetpath.dif"));
+  const std::string output = arguments.output.empty() ? join(dir, "jetpath.svg") : arguments.output;
+  const std::filesystem::path folder = std::filesystem::absolute(dir).lexically_normal();
+  // "run1/" normalises to a path ending in an empty file name.
+  std::string name = folder.filename().string();
+  if (name.empty()) name = folder.parent_path().filename().string();
+  const Svg svg = draw_path_view(files, "Plume path: " + name + " (jetpath)");
+  return write_output(output, svg.text);
+}
+
+int run_grid(const Arguments& arguments) {
+  if (arguments.operands.empty()) fail(Status::kUsage, "plot grid needs a file\n%s", kPlotUsage);
+  const std::string& file = arguments.operands[0];
+  const GridTable grid = read_grid_table(file);
+  const std::string output = arguments.output.empty() ? file + ".svg" : arguments.output;
+  const std::string name = std::filesystem::path(file).filename().string();
+  const Svg svg = draw_grid_view(grid, "Gridded log10 concentration: " + name);
+  return write_output(output, svg.text);
+}
+
+// sowgen upper-cases its prefix in every file name; the prefix as typed is
+// tried first, then with its file name upper-cased.
+std::string seed_prefix(const std::string& typed) {
+  if (std::filesystem::exists(typed + ".sed") || std::filesystem::exists(typed + ".p2d"))
+    return typed;
+  std::filesystem::path path(typed);
+  std::string base = path.filename().string();
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = (path.parent_path() / base).string();
+  if (std::filesystem::exists(upper + ".sed") || std::filesystem::exists(upper + ".p2d"))
+    return upper;
+  return typed;
+}
+
+int run_seeds(const Arguments& arguments) {
+  if (arguments.operands.empty()) fail(Status::kUsage, "plot seeds needs a prefix\n%s", kPlotUsage);
+  const std::string prefix = seed_prefix(arguments.operands[0]);
+  const std::vector<Point> outline = read_outline(prefix + ".p2d");
+  const SeedChoice seeds = read_seed_choice(prefix + ".sed", kMaxSeedsDrawn);
+  const std::string output = arguments.output.empty() ? prefix + ".svg" : arguments.output;
+  const std::string name = std::filesystem::path(prefix).filename().string();
+  const Svg svg = draw_seeds_view(outline, seeds, "Seeds of " + name + " in plan view (sowgen)");
+  return write_output(output, svg.text);
+}
+
+int run_report(const Arguments& arguments) {
+  if (arguments.operands.empty()) fail(Status::kUsage, "report needs the study folder\n%s", kReportUsage);
+  const std::string& dir = arguments.operands[0];
+  const std::string output = arguments.output.empty() ? join(dir, "report.html") : arguments.output;
+  return write_output(output, study_report_html(dir, output));
+}
+
+// A command's --help and -h, anywhere among its arguments.
+bool asks_for_help(int argc, char** argv, int first) {
+  for (int n = first; n < argc; ++n) {
+    const std::string word = argv[n];
+    if (word == "--help" || word == "-h") return true;
+  }
+  return false;
+}
+
+int print_usage(const char* usage) {
+  std::fputs(usage, stdout);
+  return 0;
+}
+
+// riverplume plot KIND ...: one picture.
+int run_plot(int argc, char** argv) {
+  if (argc < 3) fail(Status::kUsage, "plot needs what to draw: path, grid or seeds\n%s", kPlotUsage);
+  if (asks_for_help(argc, argv, 2)) return print_usage(kPlotUsage);
+  const std::string kind = argv[2];
+  const Arguments arguments = parse_arguments(argc, argv, 3, argv[2], kPlotUsage);
+  if (kind == "path") return run_path(arguments);
+  if (kind == "grid") return run_grid(arguments);
+  if (kind == "seeds") return run_seeds(arguments);
+  fail(Status::kUsage, "plot cannot draw %s: path, grid or seeds\n%s", kind.c_str(), kPlotUsage);
+}
+
+// riverplume help [COMMAND].
+int run_help(int argc, char** argv) {
+  if (argc < 3) return print_usage(kUsage);
+  if (argc > 3) fail(Status::kUsage, "too many arguments for help\n%s", kHelpUsage);
+  const std::string topic = argv[2];
+  if (topic == "plot") return print_usage(kPlotUsage);
+  if (topic == "report") return print_usage(kReportUsage);
+  if (topic == "help") return print_usage(kHelpUsage);
+  fail(Status::kUsage, "no help on %s: not a command\n%s", topic.c_str(), kUsage);
+}
+
+}  // namespace
+
+int riverplume_main(int argc, char** argv) {
+  if (argc < 2) fail(Status::kUsage, "no command\n%s", kUsage);
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h") return print_usage(kUsage);
+  if (command == "--version") {
+    std::printf("riverplume %s\n", RIVERPLUME_VERSION);
+    return 0;
+  }
+  if (command == "help") return run_help(argc, argv);
+  if (command == "plot") return run_plot(argc, argv);
+  if (command == "report") {
+    if (asks_for_help(argc, argv, 2)) return print_usage(kReportUsage);
+    return run_report(parse_arguments(argc, argv, 2, "report", kReportUsage));
+  }
+  fail(Status::kUsage, "unknown command %s\n%s", command.c_str(), kUsage);
+}
+
+}  // namespace riverplume

@@ -1,0 +1,160 @@
+// The small parts of the pictures: round tick steps, number text, the
+// colour scale, and the even choice of seeds.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "riverplume/axes.h"
+#include "riverplume/colour.h"
+#include "riverplume/seed_files.h"
+#include "riverplume/svg.h"
+#include "riverplume/text_input.h"
+
+namespace {
+
+using namespace riverplume;
+
+std::vector<std::string> labels(const Ticks& ticks) {
+  std::vector<std::string> out;
+  for (double v : ticks.values) out.push_back(tick_label(ticks, v));
+  return out;
+}
+
+struct TickCase {
+  double lo, hi;
+  int max_ticks;
+  std::vector<std::string> expected;
+};
+
+TEST(NiceTicks, AwkwardRangesGetRoundSteps) {
+  const TickCase cases[] = {
+      {0, 0.37, 8, {"0", "0.05", "0.1", "0.15", "0.2", "0.25", "0.3", "0.35"}},
+      {0, 0.37, 5, {"0", "0.1", "0.2", "0.3"}},
+      {-1e-3, 2e-3, 8, {"-0.001", "-0.0005", "0", "0.0005", "0.001", "0.0015", "0.002"}},
+      {9357, 18662, 8, {"10000", "12000", "14000", "16000", "18000"}},
+      {0, 10, 5, {"0", "2.5", "5", "7.5", "10"}},
+      {-0.347189, 3.46942, 8, {"0", "0.5", "1", "1.5", "2", "2.5", "3"}},
+      {0.55, 19.45, 6, {"5", "10", "15"}},
+      {-315, 315, 8, {"-300", "-200", "-100", "0", "100", "200", "300"}},
+  };
+  for (const TickCase& c : cases) {
+    const Ticks ticks = nice_ticks(c.lo, c.hi, c.max_ticks);
+    EXPECT_EQ(labels(ticks), c.expected) << c.lo << " .. " << c.hi;
+    const std::set<double> round = {1, 2, 2.5, 5};
+    EXPECT_TRUE(round.count(ticks.mantissa)) << ticks.mantissa;
+    EXPECT_LE(static_cast<int>(ticks.values.size()), c.max_ticks);
+    for (double v : ticks.values) {
+      EXPECT_GE(v, c.lo - 1e-12);
+      EXPECT_LE(v, c.hi + 1e-12);
+    }
+  }
+}
+
+TEST(NiceTicks, TickValuesAreTheNearestDoubles) {
+  // 3 * 0.1 would give 0.30000000000000004; a label at 17 digits shows it.
+  const Ticks ticks = nice_ticks(0, 0.37, 5);
+  ASSERT_EQ(ticks.values.size(), 4u);
+  EXPECT_EQ(ticks.values[3], 0.3);
+  EXPECT_FALSE(std::signbit(nice_ticks(-1e-3, 2e-3, 8).values[2]));  // no "-0"
+}
+
+TEST(NiceTicks, ZeroWidthRangeIsWidenedAroundItsValue) {
+  const Ticks at_five = nice_ticks(5, 5, 6);
+  EXPECT_LT(at_five.lo, 5);
+  EXPECT_GT(at_five.hi, 5);
+  EXPECT_EQ(labels(at_five), (std::vector<std::string>{"4.6", "4.8", "5", "5.2", "5.4"}));
+  const Ticks at_zero = nice_ticks(0, 0, 5);
+  EXPECT_EQ(labels(at_zero), (std::vector<std::string>{"-1", "-0.5", "0", "0.5", "1"}));
+  const Ticks negative = nice_ticks(-2e-7, -2e-7, 5);
+  EXPECT_GE(negative.values.size(), 2u);
+  EXPECT_LT(negative.lo, negative.hi);
+}
+
+TEST(NumberText, IsPlainAndLocaleIndependent) {
+  // A locale with a decimal comma, when the machine has one, must not leak into the SVG.
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = previous ? previous : "C";
+  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  EXPECT_EQ(number_text(1234.5), "1234.5");
+  EXPECT_EQ(number_text(-0.001), "0");  // two decimals: a minus sign of zero is dropped
+  EXPECT_EQ(number_text(2.0), "2");
+  EXPECT_EQ(number_text(-3.14159, 3), "-3.142");
+  EXPECT_EQ(significant_text(316.227766), "316");
+  EXPECT_EQ(significant_text(0.0031622), "0.00316");
+  EXPECT_EQ(significant_text(3162.2776), "3160");
+  EXPECT_EQ(significant_text(1e-5), "1.00e-05");
+  EXPECT_EQ(significant_text(1e8), "1.00e+08");
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(NumberScan, TakesLeadingNumbersOnly) {
+  double v[6];
+  EXPECT_EQ(scan_numbers("  1.5  -2.25\t3e2 4", v, 6), 4);
+  EXPECT_EQ(v[2], 300);
+  EXPECT_EQ(scan_numbers("1,1", v, 6), 0);  // an outline line "1,1" is no vertex
+  EXPECT_EQ(scan_numbers("12abc 3", v, 6), 0);  // a number glued to text is no number
+  EXPECT_EQ(scan_numbers("title line", v, 6), 0);
+  EXPECT_EQ(scan_numbers("1 2 text 3", v, 6), 2);
+  EXPECT_EQ(scan_numbers("-nan inf", v, 6), 2);  // read, and refused later as not finite
+  EXPECT_TRUE(std::isnan(v[0]));
+  long count = 0;
+  std::string_view rest;
+  ASSERT_TRUE(scan_count("20 Nx*Ny*Nz", count, rest));
+  EXPECT_EQ(count, 20);
+  EXPECT_EQ(rest, "Nx*Ny*Nz");
+  EXPECT_FALSE(scan_count("Nx", count, rest));
+}
+
+TEST(ColourScale, EndsAreViridisEndsAndOutsideValuesClamp) {
+  EXPECT_EQ(colour_text(scale_colour(0)), "#440154");
+  EXPECT_EQ(colour_text(scale_colour(1)), "#fde725");
+  EXPECT_EQ(colour_text(scale_colour(-3)), "#440154");
+  EXPECT_EQ(colour_text(scale_colour(7)), "#fde725");
+  EXPECT_EQ(colour_text(scale_colour(std::nan(""))), "#440154");
+  EXPECT_EQ(colour_text(scale_colour(5.0 / 9)), "#1f9e89");  // a control point itself
+  // Lightness grows along the scale (steps wide enough that rounding a channel cannot hide it).
+  int previous = -1;
+  for (int n = 0; n <= 20; ++n) {
+    const Rgb c = scale_colour(n / 20.0);
+    const int lightness = 2 * c.r + 7 * c.g + c.b;
+    EXPECT_GE(lightness, previous) << n;
+    previous = lightness;
+  }
+  EXPECT_EQ(scale_position(5, 0, 10), 0.5);
+  EXPECT_EQ(scale_position(5, 5, 5), 0.5);  // a scale without width
+}
+
+TEST(SeedChoice, EvenlySpacedFromTheFirstSeed) {
+  struct Case {
+    std::int64_t total, wanted;
+  };
+  for (const Case c : {Case{10'000'000, 20'000}, Case{100'039, 20'000}, Case{20'001, 20'000},
+                       Case{7, 3}, Case{5, 5}, Case{3, 20'000}}) {
+    const std::int64_t kept = std::min(c.total, c.wanted);
+    std::int64_t previous = -1, smallest_gap = c.total, largest_gap = 0;
+    for (std::int64_t n = 0; n < kept; ++n) {
+      const std::int64_t index = chosen_seed_index(n, c.total, c.wanted);
+      ASSERT_GT(index, previous) << c.total;
+      ASSERT_LT(index, c.total);
+      if (n > 0) {
+        smallest_gap = std::min(smallest_gap, index - previous);
+        largest_gap = std::max(largest_gap, index - previous);
+      }
+      previous = index;
+    }
+    EXPECT_EQ(chosen_seed_index(0, c.total, c.wanted), 0);
+    if (kept > 1) {
+      EXPECT_LE(largest_gap - smallest_gap, 1) << c.total;  // even spacing
+    }
+    // The last seed chosen lies within one gap of the end of the file.
+    EXPECT_GE(previous, c.total - (c.total + kept - 1) / kept) << c.total;
+  }
+  EXPECT_EQ(chosen_seed_index(1, 7, 3), 2);
+  EXPECT_EQ(chosen_seed_index(2, 7, 3), 4);
+}
+
+}  // namespace

@@ -1,0 +1,460 @@
+// riverplume run on small files like the suite's, and on broken ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/blackbox.h"
+#include "tests/riverplume/svg_checks.h"
+
+namespace {
+
+using blackbox::read_file;
+using blackbox::RunResult;
+using blackbox::TempDir;
+using blackbox::write_file;
+using riverplume_test::count_of;
+using riverplume_test::folder_listing;
+using riverplume_test::path_points;
+using riverplume_test::xml_errors;
+
+RunResult riverplume(const std::vector<std::string>& args, const std::string& dir) {
+  return blackbox::run_program(RIVERPLUME_EXE, args, dir);
+}
+
+std::string printf_line(const char* format, double a, double b, double c, double d) {
+  char line[128];
+  std::snprintf(line, sizeof line, format, a, b, c, d);
+  return line;
+}
+
+// The plot files of a short run in a 20 ft river: `rows` boundary rows of a
+// path rising at 30 degrees, `sections` cross-sections, the pipe of a 2 ft
+// diameter at 3 ft, written in the plume model's formats.
+struct PathFixture {
+  std::string bou, vel, dif;
+};
+
+PathFixture path_fixture(int rows, int sections) {
+  PathFixture f;
+  const double kDegree = 1 / 57.29578;
+  for (int n = 0; n < rows; ++n) {
+    const double x = 1 + n, y = 3 + 0.5 * n, half = 0.5 + 0.1 * n;
+    const double s = std::sin(30 * kDegree), c = std::cos(30 * kDegree);
+    char line[128];
+    std::snprintf(line, sizeof line, "%6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n", x - half * s,
+                  y + half * c, x, y, x + half * s, y - half * c);
+    f.bou += line;
+  }
+  for (int k = 1; k <= 10; ++k) f.vel += printf_line("%6.2f %6.2f %6.2f %6.2f\n", 0.5, 2.0 * k, 1 + 0.1 * k, 0);
+  for (int s = 0; s < sections; ++s)
+    for (int i = -4; i <= 4; ++i) {
+      const double z = std::abs(i) / 5.0, p = (1 - z * z) * (1 - z * z);
+      f.vel += printf_line("%6.2f %6.2f %6.2f %6.2f\n", 4 + 4 * s, 5 + 2 * s + 0.1 * i, 6 * p * 3, 6 * p * 1.5);
+    }
+  for (int a = -90; a <= 90; a += 5) {
+    char line[64];
+    std::snprintf(line, sizeof line, " %6.3f %6.3f\n", std::cos(a * kDegree) * 1.0,
+                  std::sin(a * kDegree) * 1.0 + 3);
+    f.dif += line;
+  }
+  return f;
+}
+
+// The three files in `folder`, which is made when it is missing.
+void write_path(const std::string& folder, const PathFixture& f) {
+  std::filesystem::create_directories(folder);
+  write_file(folder + "/jetpath.bou", f.bou);
+  write_file(folder + "/jetpath.vel", f.vel);
+  write_file(folder + "/jetpath.dif", f.dif);
+}
+
+TEST(RiverplumePath, DrawsEveryRowOfTheThreeFiles) {
+  TempDir dir;
+  write_path(dir.path, path_fixture(7, 2));
+  const RunResult r = riverplume({"plot", "path"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "wrote ./jetpath.svg\n");
+  EXPECT_EQ(r.err, "");
+  const std::string svg = read_file(dir.file("jetpath.svg"));
+  EXPECT_EQ(xml_errors(dir.file("jetpath.svg")), "");
+  EXPECT_EQ(path_points(svg, "centre-line"), 7);
+  EXPECT_EQ(path_points(svg, "edge edge-left"), 7);
+  EXPECT_EQ(path_points(svg, "edge edge-right"), 7);
+  EXPECT_EQ(path_points(svg, "plume"), 14);             // both edges, one shaded area
+  EXPECT_EQ(path_points(svg, "pipe"), 2 * 37);          // the file's half and its mirror
+  EXPECT_EQ(count_of(svg, "class=\"arrow ambient\""), 10);
+  EXPECT_EQ(count_of(svg, "class=\"arrow cross-section\""), 18);
+  EXPECT_NE(svg.find("water surface, depth 20 ft"), std::string::npos);
+  // Standalone SVG 1.1: no scripts, no links out of the file, generic fonts only.
+  EXPECT_NE(svg.find("version=\"1.1\""), std::string::npos);
+  EXPECT_EQ(svg.find("<script"), std::string::npos);
+  EXPECT_EQ(svg.find("href"), std::string::npos);
+  EXPECT_EQ(svg.find("url(http"), std::string::npos);
+  EXPECT_EQ(count_of(svg, "font-family"), count_of(svg, "font-family: sans-serif"));
+  EXPECT_EQ(folder_listing(dir.path), "jetpath.bou jetpath.dif jetpath.svg jetpath.vel");
+}
+
+TEST(RiverplumePath, FolderArgumentAndOutputOption) {
+  TempDir dir;
+  const std::string folder = dir.file("run1");
+  write_path(folder, path_fixture(3, 0));
+  RunResult r = riverplume({"plot", "path", "run1"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "wrote run1/jetpath.svg\n");
+  const std::string svg = read_file(folder + "/jetpath.svg");
+  EXPECT_EQ(path_points(svg, "centre-line"), 3);
+  EXPECT_EQ(count_of(svg, "class=\"arrow cross-section\""), 0);
+  EXPECT_NE(svg.find("Plume path: run1"), std::string::npos);
+  r = riverplume({"plot", "path", "run1", "-o", "side.svg"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir.file("side.svg")), svg);  // the same picture, and deterministic
+}
+
+// Files that went through an editor or another system: CRLF line ends and
+// a blank line at the end are read as the suite's own files.
+TEST(RiverplumePath, CrLfLineEndsAndTrailingBlankLines) {
+  TempDir dir;
+  PathFixture f = path_fixture(5, 1);
+  for (std::string* text : {&f.bou, &f.vel, &f.dif}) {
+    std::string crlf;
+    for (char c : *text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    *text = crlf + "\r\n";
+  }
+  write_path(dir.path, f);
+  const RunResult r = riverplume({"plot", "path"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string svg = read_file(dir.file("jetpath.svg"));
+  EXPECT_EQ(path_points(svg, "centre-line"), 5);
+  EXPECT_EQ(count_of(svg, "class=\"arrow cross-section\""), 9);
+}
+
+// A broken input gives its message and status, and leaves no picture: an
+// earlier picture of the same name stays as it was.
+struct BadPathCase {
+  const char* name;
+  const char* file;     // which of the three files is replaced
+  std::string content;  // its new content ("<missing>" removes it)
+  int status;
+  std::string message;
+};
+
+TEST(RiverplumePath, BadInputNamesFileAndLine) {
+  const PathFixture good = path_fixture(4, 1);
+  std::string vel_7_rows, vel_cut_section;
+  {
+    const std::vector<std::string> lines = blackbox::split_lines(good.vel);
+    for (int n = 0; n < 7; ++n) vel_7_rows += lines[n] + "\n";
+    for (int n = 0; n < 15; ++n) vel_cut_section += lines[n] + "\n";
+  }
+  const BadPathCase cases[] = {
+      {"missing", "jetpath.bou", "<missing>", 2, "riverplume: ./jetpath.bou: can't open file\n"},
+      {"empty bou", "jetpath.bou", "", 3, "riverplume: ./jetpath.bou: no boundary rows\n"},
+      {"short row", "jetpath.bou", "  1.00   2.00   1.00   1.50   1.00\n", 4,
+       "riverplume: ./jetpath.bou:1: expected 6 numbers (left edge x y, centre line x y, right "
+       "edge x y), found 5: \"  1.00   2.00   1.00   1.50   1.00\"\n"},
+      {"nan", "jetpath.bou", good.bou + "  -nan   -nan   -nan   -nan   -nan   -nan\n", 5,
+       "riverplume: ./jetpath.bou:5: value 1 is not a finite number:   -nan   -nan   -nan   -nan "
+       "  -nan   -nan\n"},
+      {"inf", "jetpath.vel", "  0.50   2.00    inf   0.00\n", 5,
+       "riverplume: ./jetpath.vel:1: value 3 is not a finite number:   0.50   2.00    inf   0.00\n"},
+      {"empty vel", "jetpath.vel", "", 3, "riverplume: ./jetpath.vel: no velocity rows\n"},
+      {"ambient rows cut", "jetpath.vel", vel_7_rows, 6,
+       "riverplume: ./jetpath.vel:7: file ends after 7 rows; the 10 ambient rows come first\n"},
+      {"section cut", "jetpath.vel", vel_cut_section, 6,
+       "riverplume: ./jetpath.vel:15: file ends inside a cross-section: 5 of its 9 rows\n"},
+      {"text in pipe", "jetpath.dif", " 0.000  2.000\n pipe\n", 4,
+       "riverplume: ./jetpath.dif:2: expected 2 numbers (x y), found 0: \" pipe\"\n"},
+      {"empty pipe", "jetpath.dif", "\n", 3, "riverplume: ./jetpath.dif: no pipe outline rows\n"},
+  };
+  for (const BadPathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_path(dir.path, good);
+    write_file(dir.file("jetpath.svg"), "an earlier picture");
+    if (c.content == "<missing>")
+      std::remove(dir.file(c.file).c_str());
+    else
+      write_file(dir.file(c.file), c.content);
+    const RunResult r = riverplume({"plot", "path"}, dir.path);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_file(dir.file("jetpath.svg")), "an earlier picture");
+  }
+}
+
+std::string tb_lines(const std::vector<double>& values) {
+  std::string out;
+  for (double v : values) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.9f\n", v);
+    out += line;
+  }
+  return out;
+}
+
+// A TB3 table of 4 x 3 x 2 nodes whose largest value sits at node (2, 1, 1).
+std::string tb3_fixture() {
+  std::string t = "*this file can be read by GRQ\n4 Nx\n" + tb_lines({0, 10, 20, 30}) + "3 Ny\n" +
+                  tb_lines({-5, 0, 5}) + "2 Nz\n" + tb_lines({1, 3}) + "24 Nx*Ny*Nz\n";
+  std::vector<double> c;
+  for (int k = 0; k < 2; ++k)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 4; ++i) c.push_back(i == 2 && j == 1 && k == 1 ? 3.5 : -0.25 + 0.1 * i);
+  return t + tb_lines(c);
+}
+
+TEST(RiverplumeGrid, Tb3GivesPlanViewAndSectionThroughTheLargestValue) {
+  TempDir dir;
+  write_file(dir.file("PLUME.tb3"), tb3_fixture());
+  const RunResult r = riverplume({"plot", "grid", "PLUME.tb3"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "wrote PLUME.tb3.svg\n");
+  const std::string svg = read_file(dir.file("PLUME.tb3.svg"));
+  EXPECT_EQ(xml_errors(dir.file("PLUME.tb3.svg")), "");
+  EXPECT_EQ(count_of(svg, "<g class=\"colour-map plan-view\""), 1);
+  EXPECT_EQ(count_of(svg, "<g class=\"colour-map section-view\""), 1);
+  EXPECT_NE(svg.find("at Y = 0 "), std::string::npos);  // the row of the largest value
+  EXPECT_NE(svg.find("log10 C (log10 µg/l)"), std::string::npos);
+  EXPECT_NE(svg.find("C (µg/l)"), std::string::npos);
+  EXPECT_NE(svg.find(">3160<"), std::string::npos);   // 10^3.5 beside the tick 3.5
+  EXPECT_NE(svg.find(">3.5<"), std::string::npos);
+  EXPECT_NE(svg.find("#fde725"), std::string::npos);  // the largest value: the bright end
+  EXPECT_NE(svg.find("#440154"), std::string::npos);  // the smallest: the dark end
+  EXPECT_EQ(count_of(svg, "class=\"max-node\""), 2);
+}
+
+TEST(RiverplumeGrid, Tb2GivesOnePlanView) {
+  TempDir dir;
+  write_file(dir.file("scatgrd.tb2"), "*this file can be read by GRQ\n2 Nx\n" +
+                                          tb_lines({-2.5, 102.5}) + "2 Ny\n" + tb_lines({-1, 41}) +
+                                          "4 Nx*Ny\n" + tb_lines({0, 1, 2, 3}));
+  const RunResult r = riverplume({"plot", "grid", "scatgrd.tb2"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string svg = read_file(dir.file("scatgrd.tb2.svg"));
+  EXPECT_EQ(xml_errors(dir.file("scatgrd.tb2.svg")), "");
+  EXPECT_EQ(count_of(svg, "colour-map plan-view"), 1);
+  EXPECT_EQ(count_of(svg, "section-view"), 0);
+  EXPECT_EQ(count_of(svg, "class=\"cell\""), 4);  // four colours, one cell each
+}
+
+struct BadGridCase {
+  const char* name;
+  std::string table;
+  int status;
+  std::string message;
+};
+
+TEST(RiverplumeGrid, BadInputNamesFileAndLine) {
+  const std::string good = tb3_fixture();
+  const std::string cut = good.substr(0, good.rfind("-0.25"));  // the last lines missing
+  std::string unordered = good;
+  unordered.replace(unordered.find("10.000000000"), 12, "40.000000000");
+  std::string miscount = good;
+  miscount.replace(miscount.find("24 Nx*Ny*Nz"), 11, "23 Nx*Ny*Nz");
+  std::string with_nan = good;
+  with_nan.replace(with_nan.find("-5.000000000"), 12, "nan");
+  const BadGridCase cases[] = {
+      {"empty", "", 3, "riverplume: t.tb3: empty file\n"},
+      {"comment only", "*this file can be read by GRQ\n", 6,
+       "riverplume: t.tb3:1: file ends where Nx should follow\n"},
+      {"truncated values", cut, 6, "riverplume: t.tb3:34: file ends where a node value should follow\n"},
+      {"unordered X", unordered, 4, "riverplume: t.tb3:5: X nodes must ascend: 20.000000000\n"},
+      {"count mismatch", miscount, 7,
+       "riverplume: t.tb3:14: the value count 23 should be 24, the product of the node counts\n"},
+      {"nan coordinate", with_nan, 5, "riverplume: t.tb3:8: value 1 is not a finite number: nan\n"},
+      {"Nx below 2", "1 Nx\n0\n", 7, "riverplume: t.tb3:1: Nx = 1, should be 2 to 50000000\n"},
+      {"no count", "Nx\n", 4, "riverplume: t.tb3:1: expected the count Nx: \"Nx\"\n"},
+  };
+  for (const BadGridCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("t.tb3"), c.table);
+    const RunResult r = riverplume({"plot", "grid", "t.tb3"}, dir.path);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(folder_listing(dir.path), "t.tb3");  // no picture, no temporary file
+  }
+}
+
+const char* kOutline = "plume outline\n0 -40\n300 -120\n1480 -280\n1480 310\n0 40\n";
+
+std::string seed_lines(long count) {
+  std::string s =
+      "* Note: mass is in \xE6g-ft^3/liter, when\n*       divided by volume in cubic feet,\n"
+      "*       this becomes \xE6g/l or ppb.\n*  X      Y      Z    Mass Time\n";
+  for (long n = 0; n < count; ++n) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%G %G %G %G 0\n", 10.0 + static_cast<double>(n % 1400),
+                  -30.0 + static_cast<double>(n % 60), 1.0 + static_cast<double>(n % 19), 40406.0);
+    s += line;
+  }
+  return s;
+}
+
+TEST(RiverplumeSeeds, ManySeedsAreThinnedEvenlyAndTheLegendSaysSo) {
+  TempDir dir;
+  write_file(dir.file("PLUME.p2d"), kOutline);
+  write_file(dir.file("PLUME.sed"), seed_lines(150000));
+  const RunResult r = riverplume({"plot", "seeds", "plume"}, dir.path);  // the prefix as sowgen takes it
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "wrote PLUME.svg\n");
+  const std::string svg = read_file(dir.file("PLUME.svg"));
+  EXPECT_EQ(xml_errors(dir.file("PLUME.svg")), "");
+  EXPECT_EQ(count_of(svg, "class=\"seed\""), 20000);
+  EXPECT_NE(svg.find("20000 of 150000 seeds shown"), std::string::npos);
+  EXPECT_EQ(path_points(svg, "outline"), 5);
+  EXPECT_EQ(count_of(svg, "class=\"vertex\""), 5);
+  EXPECT_LT(svg.size(), 2'000'000u);
+  EXPECT_NE(svg.find("seed elevation Z (ft)"), std::string::npos);
+  const RunResult again = riverplume({"plot", "seeds", "PLUME", "-o", "again.svg"}, dir.path);
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(read_file(dir.file("again.svg")), svg);
+}
+
+TEST(RiverplumeSeeds, FewSeedsAreAllShown) {
+  TempDir dir;
+  write_file(dir.file("MMR.p2d"), kOutline);
+  write_file(dir.file("MMR.sed"), seed_lines(5));
+  const RunResult r = riverplume({"plot", "seeds", "MMR"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string svg = read_file(dir.file("MMR.svg"));
+  EXPECT_EQ(count_of(svg, "class=\"seed\""), 5);
+  EXPECT_NE(svg.find("5 of 5 seeds shown"), std::string::npos);
+}
+
+struct BadSeedCase {
+  const char* name;
+  std::string outline, seeds;
+  int status;
+  std::string message;
+};
+
+TEST(RiverplumeSeeds, BadInputNamesFileAndLine) {
+  const BadSeedCase cases[] = {
+      {"two vertices", "title\n0 0\n1,1\n5 5\n", seed_lines(3), 7,
+       "riverplume: P.p2d:4: 2 vertex lines (x y), an outline needs 3\n"},
+      {"empty outline", "", seed_lines(3), 3, "riverplume: P.p2d: empty file\n"},
+      {"nan vertex", "0 0\nnan 1\n2 2\n3 0\n", seed_lines(3), 5,
+       "riverplume: P.p2d:2: value 1 is not a finite number: nan 1\n"},
+      {"header only", kOutline, seed_lines(0), 3,
+       "riverplume: P.sed:4: no seed lines (x y z mass time)\n"},
+      {"short seed line", kOutline, seed_lines(2) + "12 13\n", 4,
+       "riverplume: P.sed:7: expected 3 numbers (x y z), found 2: \"12 13\"\n"},
+      {"inf elevation", kOutline, seed_lines(2) + "12 13 inf 4 0\n", 5,
+       "riverplume: P.sed:7: value 3 is not a finite number: 12 13 inf 4 0\n"},
+  };
+  for (const BadSeedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("P.p2d"), c.outline);
+    write_file(dir.file("P.sed"), c.seeds);
+    const RunResult r = riverplume({"plot", "seeds", "P"}, dir.path);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(folder_listing(dir.path), "P.p2d P.sed");
+  }
+  TempDir dir;
+  const RunResult r = riverplume({"plot", "seeds", "NONE"}, dir.path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "riverplume: NONE.p2d: can't open file\n");
+}
+
+TEST(RiverplumeReport, NeedsAStudyFolderWithPictures) {
+  TempDir dir;
+  RunResult r = riverplume({"report", "nowhere"}, dir.path);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "riverplume: nowhere: not a folder\n");
+  r = riverplume({"report", "."}, dir.path);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "riverplume: .: no pictures found: run riverplume plot path, grid and seeds in the "
+                   "study's folders first\n");
+  EXPECT_EQ(folder_listing(dir.path), "");
+
+  // One plume run whose console was not kept: its picture and a note, and links to its files.
+  write_path(dir.file("deck"), path_fixture(3, 1));
+  ASSERT_EQ(riverplume({"plot", "path", "deck"}, dir.path).status, 0);
+  r = riverplume({"report", "."}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "wrote ./report.html\n");
+  const std::string page = read_file(dir.file("report.html"));
+  EXPECT_NE(page.find("<img src=\"deck/jetpath.svg\""), std::string::npos);
+  EXPECT_NE(page.find("The console of this run was not saved (jetpath.txt)."), std::string::npos);
+  for (const char* file : {"deck/jetpath.bou", "deck/jetpath.vel", "deck/jetpath.dif", "deck/jetpath.svg"})
+    EXPECT_NE(page.find(std::string("<a href=\"") + file + "\">"), std::string::npos) << file;
+  EXPECT_EQ(page.find("report.html\">"), std::string::npos);  // the page does not list itself
+}
+
+TEST(RiverplumeCommandLine, UsageAndUnwritableOutput) {
+  TempDir dir;
+  RunResult r = riverplume({}, dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("riverplume: no command\nusage: riverplume COMMAND [ARGUMENTS]\n", 0), 0u)
+      << r.err;
+  EXPECT_EQ(r.out, "");
+  r = riverplume({"draw"}, dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("riverplume: unknown command draw\n", 0), 0u);
+  r = riverplume({"plot", "grid"}, dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("riverplume: plot grid needs a file\nusage: riverplume plot path", 0), 0u);
+  r = riverplume({"plot"}, dir.path);
+  EXPECT_EQ(r.status, 1);
+  r = riverplume({"plot", "contour", "x"}, dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("riverplume: plot cannot draw contour: path, grid or seeds\n", 0), 0u);
+  r = riverplume({"plot", "path", "a", "b"}, dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("riverplume: too many arguments for path\n", 0), 0u);
+  r = riverplume({"plot", "path", "-o"}, dir.path);
+  EXPECT_EQ(r.status, 1);
+  r = riverplume({"report", "-x", "."}, dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("riverplume: unknown option -x\nusage: riverplume report", 0), 0u);
+
+  write_path(dir.path, path_fixture(3, 1));
+  r = riverplume({"plot", "path", "-o", "no/such/folder/p.svg"}, dir.path);
+  EXPECT_EQ(r.status, 8);
+  EXPECT_EQ(r.err, "riverplume: no/such/folder/p.svg: can't create output file\n");
+  EXPECT_EQ(folder_listing(dir.path), "jetpath.bou jetpath.dif jetpath.vel");
+}
+
+// Help and the version go to standard output with status 0, whichever way
+// they are asked for; each command's text is its own.
+TEST(RiverplumeCommandLine, HelpAndVersion) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    const char* starts;
+  };
+  const Case cases[] = {
+      {{"--help"}, "usage: riverplume COMMAND [ARGUMENTS]\n"},
+      {{"-h"}, "usage: riverplume COMMAND [ARGUMENTS]\n"},
+      {{"help"}, "usage: riverplume COMMAND [ARGUMENTS]\n"},
+      {{"help", "plot"}, "usage: riverplume plot path [DIR] [-o SVG]\n"},
+      {{"plot", "--help"}, "usage: riverplume plot path [DIR] [-o SVG]\n"},
+      {{"plot", "grid", "-h"}, "usage: riverplume plot path [DIR] [-o SVG]\n"},
+      {{"help", "report"}, "usage: riverplume report STUDY_DIR [-o HTML]\n"},
+      {{"report", "--help"}, "usage: riverplume report STUDY_DIR [-o HTML]\n"},
+      {{"help", "help"}, "usage: riverplume help [COMMAND]\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = riverplume(c.args, dir.path);
+    EXPECT_EQ(r.status, 0) << c.args.back();
+    EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << c.args.back() << ": " << r.out;
+    EXPECT_EQ(r.err, "") << c.args.back();
+  }
+  const RunResult version = riverplume({"--version"}, dir.path);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "riverplume " RIVERPLUME_VERSION "\n");
+  const RunResult unknown = riverplume({"help", "draw"}, dir.path);
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err.rfind("riverplume: no help on draw: not a command\n", 0), 0u);
+  EXPECT_EQ(folder_listing(dir.path), "");  // nothing written
+}
+
+}  // namespace

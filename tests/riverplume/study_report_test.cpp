@@ -1,0 +1,245 @@
+// The example study run with riverplume: its pictures hold every row of the
+// files they draw, the report links every file and shows the key numbers,
+// and a browser shows all the pictures.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/blackbox.h"
+#include "tests/riverplume/svg_checks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using blackbox::read_file;
+using blackbox::split_lines;
+using riverplume_test::count_of;
+using riverplume_test::path_points;
+using riverplume_test::xml_errors;
+
+// One run of the study for all the tests of this file.
+class StudyReport : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    scratch = new blackbox::TempDir;
+    work = scratch->file("study");
+    const blackbox::RunResult r = blackbox::run_program(
+        "/bin/bash", {STUDY_SCRIPT, work, JETPATH_EXE, SCATGRD_EXE, SOWGEN_EXE, RIVERPLUME_EXE},
+        scratch->path);
+    status = r.status;
+    console = r.out + r.err;
+  }
+  static void TearDownTestSuite() {
+    delete scratch;
+    scratch = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(status, 0) << console; }
+
+  static blackbox::TempDir* scratch;
+  static std::string work;
+  static int status;
+  static std::string console;
+};
+
+blackbox::TempDir* StudyReport::scratch = nullptr;
+std::string StudyReport::work;
+int StudyReport::status = -1;
+std::string StudyReport::console;
+
+std::size_t rows_of(const std::string& path) { return split_lines(read_file(path)).size(); }
+
+TEST_F(StudyReport, PicturesHoldEveryRowOfTheirFiles) {
+  for (const char* deck : {"warm_round", "brine_slot"}) {
+    SCOPED_TRACE(deck);
+    const std::string folder = work + "/" + deck + "/";
+    const std::string svg = read_file(folder + "jetpath.svg");
+    EXPECT_EQ(xml_errors(folder + "jetpath.svg"), "");
+    const std::size_t boundary = rows_of(folder + "jetpath.bou");
+    EXPECT_EQ(path_points(svg, "centre-line"), static_cast<int>(boundary));
+    EXPECT_EQ(path_points(svg, "edge edge-left"), static_cast<int>(boundary));
+    const int arrows = static_cast<int>(rows_of(folder + "jetpath.vel"));
+    EXPECT_EQ(count_of(svg, "class=\"arrow ambient\""), 10);
+    EXPECT_EQ(count_of(svg, "class=\"arrow cross-section\""), arrows - 10);
+    EXPECT_EQ(path_points(svg, "pipe"), 2 * static_cast<int>(rows_of(folder + "jetpath.dif")));
+  }
+  const std::string survey = work + "/survey/";
+  EXPECT_EQ(xml_errors(survey + "scatgrd.tb3.svg"), "");
+  EXPECT_NE(read_file(survey + "scatgrd.tb3.svg").find("section-view"), std::string::npos);
+  const std::string seeds = read_file(survey + "PLUME.svg");
+  EXPECT_EQ(xml_errors(survey + "PLUME.svg"), "");
+  EXPECT_EQ(count_of(seeds, "class=\"vertex\""), 10);  // PLUME.p2d: a title and 10 vertices
+  const long seed_lines = static_cast<long>(rows_of(survey + "PLUME.sed")) - 4;
+  EXPECT_NE(seeds.find("20000 of " + std::to_string(seed_lines) + " seeds shown"),
+            std::string::npos);
+  EXPECT_LT(seeds.size(), 3'000'000u);
+}
+
+TEST_F(StudyReport, PageLinksEveryFileAndShowsTheKeyNumbers) {
+  const std::string page = read_file(work + "/report.html");
+  ASSERT_FALSE(page.empty());
+  for (const char* picture : {"warm_round/jetpath.svg", "brine_slot/jetpath.svg",
+                              "survey/scatgrd.tb3.svg", "survey/PLUME.svg"})
+    EXPECT_NE(page.find(std::string("<img src=\"") + picture + "\""), std::string::npos) << picture;
+  // Every file the study wrote, by a link relative to the page.
+  int files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(work)) {
+    if (!e.is_regular_file() || e.path().filename() == "report.html") continue;
+    const std::string link = fs::relative(e.path(), work).generic_string();
+    EXPECT_NE(page.find("<a href=\"" + link + "\">"), std::string::npos) << link;
+    ++files;
+  }
+  EXPECT_GT(files, 20);
+  // Nothing to fetch from a network, nothing to run.
+  EXPECT_EQ(page.find("http"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+
+  // jetpath's summary, as each run printed it.
+  for (const char* deck : {"warm_round", "brine_slot"}) {
+    for (const std::string& line : split_lines(read_file(work + "/" + deck + "/jetpath.txt"))) {
+      if (!line.starts_with("final dilution") && !line.starts_with("maximum elevation") &&
+          !line.starts_with("Froude Number"))
+        continue;
+      const std::string value = line.substr(line.find_first_not_of(". ", line.find("..")));
+      EXPECT_NE(page.find(value), std::string::npos) << deck << ": " << line;
+    }
+  }
+  // sowgen's statistics and the seed rating, with the log's code page 437 µ and ² in UTF-8.
+  const std::string log = read_file(work + "/survey/SOWGEN.LOG");
+  int numbers = 0;
+  for (std::string line : split_lines(log)) {
+    for (const char* label : {"plan view area = ", "plume volume = ", "average thickness = ",
+                              "total plume mass = ", "average concentration = ",
+                              "total seed mass = ", "seed mass: "}) {
+      if (!line.starts_with(label)) continue;
+      std::string value;
+      for (char c : line.substr(std::string(label).size()))
+        value += c == '\xE6' ? "\u00b5" : c == '\xFD' ? "\u00b2" : c == '\xF3' ? "\u2264" : std::string(1, c);
+      EXPECT_NE(page.find(value), std::string::npos) << line;
+      ++numbers;
+    }
+    if (line.find(" actual seeds") != std::string::npos) {
+      EXPECT_NE(page.find("actual seeds</td><td class=\"number\">" + line.substr(0, line.find(' '))),
+                std::string::npos);
+      ++numbers;
+    }
+  }
+  EXPECT_EQ(numbers, 8);
+  EXPECT_NE(page.find("seed-mass rating</td><td>even"), std::string::npos);
+}
+
+// The first program of these names found on PATH, or the configured one.
+std::string find_chromium() {
+  if (std::string(CHROMIUM_EXE) != "") return CHROMIUM_EXE;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (const char* name : {"chromium", "chromium-browser"}) {
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+      const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+      const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+      if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+      start = end + 1;
+    }
+  }
+  return "";
+}
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* at(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
+};
+
+Image read_png(const std::string& path) {
+  Image image;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+  png.format = PNG_FORMAT_RGB;
+  image.rgb.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) return Image{};
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  return image;
+}
+
+// The frame the page draws round every picture: 4 px of #30475e.
+constexpr unsigned char kFrame[3] = {0x30, 0x47, 0x5e};
+constexpr int kFrameWidth = 4;
+constexpr int kMinFrameSide = 150;
+
+bool is_frame(const Image& image, int x, int y) {
+  if (x < 0 || y < 0 || x >= image.width || y >= image.height) return false;
+  const unsigned char* p = image.at(x, y);
+  return p[0] == kFrame[0] && p[1] == kFrame[1] && p[2] == kFrame[2];
+}
+
+struct Box {
+  int x, y, width, height;
+};
+
+// Top-left corners of frame-coloured rectangles at least kMinFrameSide wide and high.
+std::vector<Box> find_frames(const Image& image) {
+  std::vector<Box> boxes;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      if (!is_frame(image, x, y) || is_frame(image, x - 1, y) || is_frame(image, x, y - 1)) continue;
+      int w = 0, h = 0;
+      while (is_frame(image, x + w, y)) ++w;
+      while (is_frame(image, x, y + h)) ++h;
+      if (w >= kMinFrameSide && h >= kMinFrameSide) boxes.push_back({x, y, w, h});
+    }
+  return boxes;
+}
+
+TEST_F(StudyReport, BrowserShowsEveryPicture) {
+  const std::string chromium = find_chromium();
+  if (chromium.empty())
+    GTEST_SKIP() << "chromium not found on PATH (Debian: apt-get install chromium); the page was "
+                    "not rendered";
+  blackbox::TempDir profile;
+  const std::string png = scratch->file("report.png");
+  std::vector<std::string> args = {"120", chromium, "--headless", "--disable-gpu",
+      "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync", "--hide-scrollbars",
+      "--user-data-dir=" + profile.path, "--screenshot=" + png, "--window-size=1280,7000"};
+  if (geteuid() == 0) args.push_back("--no-sandbox");  // the sandbox refuses to run as root
+  args.push_back("file://" + work + "/report.html");
+  const blackbox::RunResult r = blackbox::run_program("/usr/bin/timeout", args, scratch->path);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const Image image = read_png(png);
+  ASSERT_GT(image.width, 0) << "no screenshot: " << r.err;
+  fs::copy_file(png, SCREENSHOT_PATH, fs::copy_options::overwrite_existing);
+
+  const std::vector<Box> frames = find_frames(image);
+  ASSERT_EQ(frames.size(), 4u) << "pictures framed on the page (screenshot " << SCREENSHOT_PATH << ")";
+  for (const Box& b : frames) {
+    SCOPED_TRACE("picture at y = " + std::to_string(b.y) + " (" SCREENSHOT_PATH ")");
+    long inked = 0, total = 0;
+    std::set<int> colours;
+    for (int y = b.y + kFrameWidth; y < b.y + b.height - kFrameWidth; ++y)
+      for (int x = b.x + kFrameWidth; x < b.x + b.width - kFrameWidth; ++x) {
+        const unsigned char* p = image.at(x, y);
+        ++total;
+        if (p[0] < 250 || p[1] < 250 || p[2] < 250) ++inked;
+        colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+      }
+    // A picture that did not load leaves a white box with a small icon.
+    EXPECT_GT(static_cast<double>(inked) / static_cast<double>(total), 0.25);
+    EXPECT_GT(colours.size(), 100u);
+    EXPECT_GT(b.width, 600);
+    EXPECT_GT(b.height, 300);
+  }
+}
+
+}  // namespace

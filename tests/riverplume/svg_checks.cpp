@@ -1,0 +1,45 @@
+#include "tests/riverplume/svg_checks.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "tests/support/blackbox.h"
+
+namespace riverplume_test {
+
+std::string xml_errors(const std::string& path) {
+  const blackbox::RunResult r = blackbox::run_program(XMLLINT_EXE, {"--noout", path}, ".");
+  if (r.status == 0 && r.err.empty() && r.out.empty()) return "";
+  return "xmllint status " + std::to_string(r.status) + ": " + r.out + r.err;
+}
+
+int count_of(const std::string& text, const std::string& needle) {
+  int count = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size()))
+    ++count;
+  return count;
+}
+
+int path_points(const std::string& svg, const std::string& cls) {
+  const std::string head = "<path class=\"" + cls + "\" d=\"";
+  const std::size_t start = svg.find(head);
+  if (start == std::string::npos) return -1;
+  const std::size_t from = start + head.size();
+  const std::string d = svg.substr(from, svg.find('"', from) - from);
+  if (d.empty() || d[0] != 'M') return -1;
+  return 1 + count_of(d, " L");
+}
+
+std::string folder_listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
+  return out;
+}
+
+}  // namespace riverplume_test
