@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "riverplume/errors.h"
-#include "riverplume/svg.h"
+#include "riverplume/draw/svg.h"
 
 namespace riverplume {
 

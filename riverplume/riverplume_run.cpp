@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "riverplume/errors.h"
-#include "riverplume/grid_file.h"
-#include "riverplume/grid_view.h"
-#include "riverplume/path_files.h"
-#include "riverplume/path_view.h"
+#include "riverplume/suite_files/grid_file.h"
+#include "riverplume/draw/grid_view.h"
+#include "riverplume/suite_files/path_files.h"
+#include "riverplume/draw/path_view.h"
 #include "riverplume/report.h"
-#include "riverplume/seed_files.h"
-#include "riverplume/seeds_view.h"
+#include "riverplume/suite_files/seed_files.h"
+#include "riverplume/draw/seeds_view.h"
 
 namespace riverplume {
 

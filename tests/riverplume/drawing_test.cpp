@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "riverplume/axes.h"
-#include "riverplume/colour.h"
-#include "riverplume/seed_files.h"
-#include "riverplume/svg.h"
-#include "riverplume/text_input.h"
+#include "riverplume/draw/axes.h"
+#include "riverplume/draw/colour.h"
+#include "riverplume/suite_files/seed_files.h"
+#include "riverplume/draw/svg.h"
+#include "riverplume/suite_files/text_input.h"
 
 namespace {
 

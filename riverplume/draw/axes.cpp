@@ -1,4 +1,4 @@
-#include "riverplume/axes.h"
+#include "riverplume/draw/axes.h"
 
 #include <algorithm>
 #include <cmath>

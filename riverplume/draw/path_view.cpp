@@ -1,11 +1,11 @@
-#include "riverplume/path_view.h"
+#include "riverplume/draw/path_view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "riverplume/axes.h"
-#include "riverplume/legend.h"
+#include "riverplume/draw/axes.h"
+#include "riverplume/draw/legend.h"
 
 namespace riverplume {
 

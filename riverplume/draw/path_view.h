@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "riverplume/path_files.h"
-#include "riverplume/svg.h"
+#include "riverplume/suite_files/path_files.h"
+#include "riverplume/draw/svg.h"
 
 namespace riverplume {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "riverplume/grid_file.h"
-#include "riverplume/svg.h"
+#include "riverplume/suite_files/grid_file.h"
+#include "riverplume/draw/svg.h"
 
 namespace riverplume {
 

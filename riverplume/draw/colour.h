@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "riverplume/axes.h"
-#include "riverplume/svg.h"
+#include "riverplume/draw/axes.h"
+#include "riverplume/draw/svg.h"
 
 namespace riverplume {
 

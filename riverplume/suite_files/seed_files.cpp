@@ -1,9 +1,9 @@
-#include "riverplume/seed_files.h"
+#include "riverplume/suite_files/seed_files.h"
 
 #include <algorithm>
 
 #include "riverplume/errors.h"
-#include "riverplume/text_input.h"
+#include "riverplume/suite_files/text_input.h"
 
 namespace riverplume {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "riverplume/svg.h"
+#include "riverplume/draw/svg.h"
 
 namespace riverplume {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "riverplume/seed_files.h"
-#include "riverplume/svg.h"
+#include "riverplume/suite_files/seed_files.h"
+#include "riverplume/draw/svg.h"
 
 namespace riverplume {
 

@@ -1,10 +1,10 @@
-#include "riverplume/grid_file.h"
+#include "riverplume/suite_files/grid_file.h"
 
 #include <cctype>
 #include <string_view>
 
 #include "riverplume/errors.h"
-#include "riverplume/text_input.h"
+#include "riverplume/suite_files/text_input.h"
 
 namespace riverplume {
 

@@ -1,4 +1,4 @@
-#include "riverplume/text_input.h"
+#include "riverplume/suite_files/text_input.h"
 
 #include <charconv>
 #include <cmath>

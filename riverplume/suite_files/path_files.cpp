@@ -1,7 +1,7 @@
-#include "riverplume/path_files.h"
+#include "riverplume/suite_files/path_files.h"
 
 #include "riverplume/errors.h"
-#include "riverplume/text_input.h"
+#include "riverplume/suite_files/text_input.h"
 
 namespace riverplume {
 

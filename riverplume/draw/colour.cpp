@@ -1,4 +1,4 @@
-#include "riverplume/colour.h"
+#include "riverplume/draw/colour.h"
 
 #include <array>
 #include <cmath>

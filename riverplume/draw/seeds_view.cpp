@@ -1,10 +1,10 @@
-#include "riverplume/seeds_view.h"
+#include "riverplume/draw/seeds_view.h"
 
 #include <algorithm>
 
-#include "riverplume/axes.h"
-#include "riverplume/colour.h"
-#include "riverplume/legend.h"
+#include "riverplume/draw/axes.h"
+#include "riverplume/draw/colour.h"
+#include "riverplume/draw/legend.h"
 
 namespace riverplume {
 

@@ -1,4 +1,4 @@
-#include "riverplume/svg.h"
+#include "riverplume/draw/svg.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-#include "riverplume/grid_view.h"
+#include "riverplume/draw/grid_view.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "riverplume/axes.h"
-#include "riverplume/colour.h"
+#include "riverplume/draw/axes.h"
+#include "riverplume/draw/colour.h"
 
 namespace riverplume {
 

@@ -1,4 +1,4 @@
-#include "riverplume/legend.h"
+#include "riverplume/draw/legend.h"
 
 #include <algorithm>
 
