@@ -41,10 +41,11 @@ if(BUILD_TESTING)
     add_test(NAME man.${name}
              COMMAND bash ${PROJECT_SOURCE_DIR}/tools/check-man ${page} ${PROJECT_VERSION})
     set_tests_properties(man.${name} PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
-    # ... and lists the exit statuses or error codes of the README's table.
+    # ... and lists the exit statuses or error codes of the table in the
+    # program's document, doc/<name>.md.
     add_test(NAME man.${name}.codes
              COMMAND bash ${PROJECT_SOURCE_DIR}/tools/check-man-codes
-                     ${PROJECT_SOURCE_DIR}/README.md ${page} ${name})
+                     ${PROJECT_SOURCE_DIR}/doc/${name}.md ${page} ${name})
     set_tests_properties(man.${name}.codes PROPERTIES TIMEOUT 60)
   endforeach()
 

@@ -1,4 +1,4 @@
-// Prints the validation table of the README from fresh jetpath runs: for each
+// Prints the validation table of doc/jetpath.md from fresh jetpath runs: for each
 // case the classical result, the model's own prediction and what the runs give.
 //   validation_table               prints the table (Markdown)
 //   validation_table --check FILE  exits 1 unless FILE holds the table verbatim
