@@ -1,5 +1,6 @@
 # Installing the suite: each program into bin/ and its man page into
-# share/man/man1/, plus the README and the example study into the doc folder.
+# share/man/man1/, plus the README, the documents of doc/, the licence and the
+# example study into the doc folder.
 #   cmake --install build --prefix /usr/local
 # The man pages are man/<program>.1.in, filled in with the project's version.
 include(GNUInstallDirs)
@@ -21,7 +22,12 @@ foreach(program IN LISTS PLUME_PROGRAMS)
 endforeach()
 install(FILES ${PLUME_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README links the documents as doc/NAME.md, so they keep that folder; a
+# document added to doc/ is installed without a change here.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc
+        FILES_MATCHING PATTERN "*.md")
 install(FILES
           ${PROJECT_SOURCE_DIR}/examples/README.md
           ${PROJECT_SOURCE_DIR}/examples/warm_round.dck
