@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace jetpath {
 
@@ -13,7 +14,7 @@ const double RK4_TABLEAU[(kRk4Stages + 1) * (kRk4Stages + 1)] = {
     0,   1.0 / 6, 1.0 / 3, 1.0 / 3, 1.0 / 6,  //
 };
 
-double* rk_scratch = nullptr;
+std::unique_ptr<double[]> rk_scratch;
 std::size_t rk_scratch_capacity = 0;
 
 namespace {
@@ -21,9 +22,11 @@ namespace {
 // Makes the scratch block hold at least `needed` doubles.
 void reserve_scratch(std::size_t needed) {
   if (rk_scratch != nullptr && rk_scratch_capacity >= needed) return;
-  std::free(rk_scratch);
-  // One double at least, so that an empty system still gets a block of its own.
-  rk_scratch = static_cast<double*>(std::calloc(needed == 0 ? 1 : needed, sizeof(double)));
+  // The old block goes first, as the step always did: both are never held at once.
+  rk_scratch.reset();
+  // One double at least, so that an empty system still gets a block of its own;
+  // the () zero-fills it.
+  rk_scratch.reset(new (std::nothrow) double[needed == 0 ? 1 : needed]());
   if (rk_scratch == nullptr) {
     // The step has no error result; without its workspace the run cannot go on.
     std::fputs("out of memory for the Runge-Kutta workspace\n", stdout);
@@ -40,8 +43,8 @@ void rk_step(const double* tableau, int stages, DerivativeFn f, double& s, doubl
   const std::size_t width = static_cast<std::size_t>(stages) + 1;
   const std::size_t rows = static_cast<std::size_t>(n);
   reserve_scratch(width * rows);
-  double* ystage = rk_scratch;
-  auto k = [&](int m) { return rk_scratch + static_cast<std::size_t>(m) * rows; };
+  double* ystage = rk_scratch.get();
+  auto k = [&](int m) { return ystage + static_cast<std::size_t>(m) * rows; };
   const double* b = tableau + static_cast<std::size_t>(stages) * width;
 
   f(s, y, k(1));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace jetpath {
 
@@ -17,7 +18,7 @@ extern const double RK4_TABLEAU[(kRk4Stages + 1) * (kRk4Stages + 1)];
 // The step's scratch block: row 0 holds the stage state, row m the derivative
 // of stage m. Obtained zero-filled on the first step, replaced only by a step
 // that needs more, never cleared between steps and never freed.
-extern double* rk_scratch;
+extern std::unique_ptr<double[]> rk_scratch;
 extern std::size_t rk_scratch_capacity;  // in doubles
 
 // One step of length h with a (stages + 1) x (stages + 1) tableau:

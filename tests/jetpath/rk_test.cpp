@@ -123,15 +123,15 @@ TEST(RkStep, EntriesTheSchemeNeverReadsHaveNoEffect) {
 TEST(RkStep, ScratchBlockIsKeptAndGrowsOnlyWhenTooSmall) {
   double s = 0, y[7] = {1, 1, 1, 1, 1, 1, 1};
   rk_step(RK4_TABLEAU, kRk4Stages, grow, s, 0.1, y, 7);
-  ASSERT_NE(rk_scratch, nullptr);
+  ASSERT_NE(rk_scratch.get(), nullptr);
   EXPECT_GE(rk_scratch_capacity, 35u);
-  const double* block = rk_scratch;
+  const double* block = rk_scratch.get();
   const std::size_t capacity = rk_scratch_capacity;
 
   rk_step(RK4_TABLEAU, kRk4Stages, grow, s, 0.1, y, 7);  // the same size
-  EXPECT_EQ(rk_scratch, block);
+  EXPECT_EQ(rk_scratch.get(), block);
   rk_step(kEuler, 1, grow, s, 0.1, y, 3);  // smaller
-  EXPECT_EQ(rk_scratch, block);
+  EXPECT_EQ(rk_scratch.get(), block);
   EXPECT_EQ(rk_scratch_capacity, capacity);
 
   std::vector<double> big(capacity, 1.0);  // (4 + 1) x capacity is more
