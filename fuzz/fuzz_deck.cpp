@@ -1,37 +1,34 @@
 // jetpath's deck reader on arbitrary bytes: the deck is read and checked,
 // the river averages formed, the report printed and the discharge validated,
-// as the program does before anything is integrated.
+// as the program does before anything is integrated. Each step gives back
+// its stop as a value, so the target simply goes on to the next input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
 #include "fuzz/fuzz_support.h"
-#include "jetpath/ambient.h"
 #include "jetpath/deck.h"
-#include "jetpath/run_state.h"
-#include "jetpath/stop.h"
+#include "jetpath/output_file.h"
 
 using namespace jetpath;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  stop_hook = plume_fuzz::throw_stop;
-  return 0;
+namespace {
+
+Outcome read_and_check(std::FILE* deck) {
+  if (Outcome stop = read_deck(deck)) return stop;
+  compute_river_averages();
+  print_report();
+  return validate_discharge();
 }
 
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  run = RunSettings{};  // every input starts from the state of a fresh process
-  ambient = AmbientProfile{};
   plume_fuzz::InScratch here;
-  open_files.deck = plume_fuzz::input_file("fuzz.dck", data, size);
-  try {
-    read_deck(open_files.deck);
-    compute_river_averages();
-    print_report();
-    validate_discharge();
-  } catch (const plume_fuzz::Stop&) {
-    // The stop has printed its message and closed the deck.
-  }
-  if (open_files.deck != nullptr) std::fclose(open_files.deck);
-  open_files.deck = nullptr;
+  const File deck(plume_fuzz::input_file("fuzz.dck", data, size));
+  const Outcome stop = read_and_check(deck.get());
+  // The reader and the checks stop only with the deck's statuses, each with its message.
+  if (stop && (stop->status < kEndBeforeLine1 || stop->status > kRiverArea || stop->message.empty()))
+    __builtin_trap();
   return 0;
 }

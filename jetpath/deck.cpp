@@ -2,72 +2,94 @@
 
 #include "jetpath/ambient.h"
 #include "jetpath/run_state.h"
-#include "jetpath/stop.h"
 
 namespace jetpath {
 
 namespace {
 
-char line[kDeckLineSize];
-// Lines read so far; numbers the messages. An int is ample: nothing after
-// line 4 + ntr is read, and ntr is at most 50, so it never passes 54.
-int deck_line = 0;
+// One pass over a deck: the line just read and how many lines were read.
+struct DeckReader {
+  std::FILE* deck;
+  char line[kDeckLineSize] = {};
+  // Numbers the messages. An int is ample: nothing after line 4 + ntr is
+  // read, and ntr is at most 50, so it never passes 54.
+  int deck_line = 0;
 
-// Reads the next deck line into `line`; at the end of the file stops with
-// `status`, reporting the number of the last line read.
-void next_line(std::FILE* deck, int status) {
-  if (std::fgets(line, kDeckLineSize, deck) == nullptr)
-    stop_run(status, "unexpected end of file at line %i\n", deck_line);
-  ++deck_line;
+  // Reads the next line; at the end of the file stops with `status`,
+  // reporting the number of the last line read.
+  Outcome next_line(StopStatus status) {
+    if (std::fgets(line, kDeckLineSize, deck) == nullptr)
+      return make_stop(status, "unexpected end of file at line %i\n", deck_line);
+    ++deck_line;
+    return std::nullopt;
+  }
+};
+
+Outcome read_river_line(DeckReader& in) {
+  if (Outcome stop = in.next_line(kEndBeforeLine2)) return stop;
+  if (std::sscanf(in.line, "%lf %lf %lf", &run.depth, &run.area, &run.flow) < 3)
+    return make_stop(kScanLine2, "scan error at line %i on depth, area, flow\n", in.deck_line);
+  return std::nullopt;
 }
 
-void read_ambient_rows(std::FILE* deck) {
+Outcome read_discharge_line(DeckReader& in) {
+  if (Outcome stop = in.next_line(kEndBeforeLine3)) return stop;
+  if (std::sscanf(in.line, "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &run.Tdis, &run.Sdis, &run.Qdis,
+                  &run.Ldif, &run.Ddif, &run.d0, &run.Ydif, &run.angle, &run.alpha_in) < 9)
+    return make_stop(kScanLine3, "scan error at line %i on Tdis, Sdis, Qdis,...\n", in.deck_line);
+  derive_settings(run);
+  std::fputs(run.round_jet ? "plume geometry: round jet\n" : "plume geometry: slot jet\n", stdout);
+  return std::nullopt;
+}
+
+// The counts are echoed before any of them is checked.
+Outcome read_counts(DeckReader& in) {
+  if (Outcome stop = in.next_line(kEndBeforeLine4)) return stop;
+  if (std::sscanf(in.line, "%i %i %i", &ambient.ntr, &ambient.nur, &ambient.nsr) < 3)
+    return make_stop(kScanLine4, "scan error at line %i on ntr, nur, nsr\nline: %s", in.deck_line,
+                     in.line);
+  std::printf("%i ambient temperatures\n", ambient.ntr);
+  std::printf("%i ambient velocities\n", ambient.nur);
+  std::printf("%i ambient salinities\n", ambient.nsr);
+  if (ambient.ntr < 1) return make_stop(kTooFewAmbientRows, "<1 ambient conditions specifed\n");
+  if (ambient.ntr > kMaxAmbientRows)
+    return make_stop(kTooManyAmbientRows, "more than %i ambient conditions specified\n",
+                     kMaxAmbientRows);
+  if (ambient.nur != 0 && ambient.nur != ambient.ntr)
+    return make_stop(kVelocityCountMismatch,
+                     "number of ambient velocities and temperatures don't match\n");
+  if (ambient.nsr != 0 && ambient.nsr != ambient.ntr)
+    return make_stop(kSalinityCountMismatch, "inconsistent number of ambient salinities/temps\n");
+  return std::nullopt;
+}
+
+Outcome read_ambient_rows(DeckReader& in) {
   for (int k = 1; k <= ambient.ntr; ++k) {
     const int row = k - 1;
-    next_line(deck, kEndInAmbientRows);
+    if (Outcome stop = in.next_line(kEndInAmbientRows)) return stop;
     // All four columns are read even where the velocity or salinity is not used.
-    if (std::sscanf(line, "%lf %lf %lf %lf", &ambient.yr[row], &ambient.tr[row], &ambient.ur[row],
-                    &ambient.sr[row]) < 4)
-      stop_run(kScanAmbientRow, "scan error at line %i on yr, tr, ur, sr\nline: %s", deck_line,
-               line);
+    if (std::sscanf(in.line, "%lf %lf %lf %lf", &ambient.yr[row], &ambient.tr[row],
+                    &ambient.ur[row], &ambient.sr[row]) < 4)
+      return make_stop(kScanAmbientRow, "scan error at line %i on yr, tr, ur, sr\nline: %s",
+                       in.deck_line, in.line);
     if (row > 0 && !(ambient.yr[row - 1] > ambient.yr[row]))
-      stop_run(kElevationOutOfOrder, "elevation out of order on line %i\n", deck_line);
+      return make_stop(kElevationOutOfOrder, "elevation out of order on line %i\n", in.deck_line);
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
-void read_deck(std::FILE* deck) {
-  deck_line = 0;  // a second deck read in one process (a fuzz target) counts from 1 too
-  next_line(deck, kEndBeforeLine1);
-  std::printf("TITLE: %s", line);  // the line keeps its own line end
-
-  next_line(deck, kEndBeforeLine2);
-  if (std::sscanf(line, "%lf %lf %lf", &run.depth, &run.area, &run.flow) < 3)
-    stop_run(kScanLine2, "scan error at line %i on depth, area, flow\n", deck_line);
-
-  next_line(deck, kEndBeforeLine3);
-  if (std::sscanf(line, "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &run.Tdis, &run.Sdis, &run.Qdis,
-                  &run.Ldif, &run.Ddif, &run.d0, &run.Ydif, &run.angle, &run.alpha_in) < 9)
-    stop_run(kScanLine3, "scan error at line %i on Tdis, Sdis, Qdis,...\n", deck_line);
-  derive_settings(run);
-  std::fputs(run.round_jet ? "plume geometry: round jet\n" : "plume geometry: slot jet\n", stdout);
-
-  next_line(deck, kEndBeforeLine4);
-  if (std::sscanf(line, "%i %i %i", &ambient.ntr, &ambient.nur, &ambient.nsr) < 3)
-    stop_run(kScanLine4, "scan error at line %i on ntr, nur, nsr\nline: %s", deck_line, line);
-  std::printf("%i ambient temperatures\n", ambient.ntr);
-  std::printf("%i ambient velocities\n", ambient.nur);
-  std::printf("%i ambient salinities\n", ambient.nsr);
-  if (ambient.ntr < 1) stop_run(kTooFewAmbientRows, "<1 ambient conditions specifed\n");
-  if (ambient.ntr > kMaxAmbientRows)
-    stop_run(kTooManyAmbientRows, "more than %i ambient conditions specified\n", kMaxAmbientRows);
-  if (ambient.nur != 0 && ambient.nur != ambient.ntr)
-    stop_run(kVelocityCountMismatch, "number of ambient velocities and temperatures don't match\n");
-  if (ambient.nsr != 0 && ambient.nsr != ambient.ntr)
-    stop_run(kSalinityCountMismatch, "inconsistent number of ambient salinities/temps\n");
-
-  read_ambient_rows(deck);
+Outcome read_deck(std::FILE* deck) {
+  run = RunSettings{};
+  ambient = AmbientProfile{};
+  DeckReader in{deck};
+  if (Outcome stop = in.next_line(kEndBeforeLine1)) return stop;
+  std::printf("TITLE: %s", in.line);  // the line keeps its own line end
+  if (Outcome stop = read_river_line(in)) return stop;
+  if (Outcome stop = read_discharge_line(in)) return stop;
+  if (Outcome stop = read_counts(in)) return stop;
+  return read_ambient_rows(in);
 }
 
 void compute_river_averages() {
@@ -112,14 +134,15 @@ void print_report() {
   }
 }
 
-void validate_discharge() {
+Outcome validate_discharge() {
   // A port area of exactly zero gets the same message.
-  if (run.port_area <= 0) stop_run(kPortArea, "ERROR: port area<0\n");
-  if (run.Ldif < 0) stop_run(kDiffuserLength, "ERROR: diffuser length<0\n");
-  if (run.Ddif < 0) stop_run(kDiffuserDiameter, "ERROR: diffuser diameter<0\n");
-  if (run.d0 <= 0) stop_run(kSlotWidth, "ERROR: slot width/diameter<=0\n");
-  if (run.Qdis <= 0) stop_run(kDischarge, "ERROR: diffuser discharge<=0\n");
-  if (run.area <= 0) stop_run(kRiverArea, "ERROR: river cross-sectional area<=0\n");
+  if (run.port_area <= 0) return make_stop(kPortArea, "ERROR: port area<0\n");
+  if (run.Ldif < 0) return make_stop(kDiffuserLength, "ERROR: diffuser length<0\n");
+  if (run.Ddif < 0) return make_stop(kDiffuserDiameter, "ERROR: diffuser diameter<0\n");
+  if (run.d0 <= 0) return make_stop(kSlotWidth, "ERROR: slot width/diameter<=0\n");
+  if (run.Qdis <= 0) return make_stop(kDischarge, "ERROR: diffuser discharge<=0\n");
+  if (run.area <= 0) return make_stop(kRiverArea, "ERROR: river cross-sectional area<=0\n");
+  return std::nullopt;
 }
 
 }  // namespace jetpath

@@ -4,6 +4,7 @@
 
 #include "jetpath/deck.h"
 #include "jetpath/march.h"
+#include "jetpath/output_file.h"
 #include "jetpath/plot_files.h"
 #include "jetpath/plume.h"
 #include "jetpath/stop.h"
@@ -15,27 +16,48 @@ namespace {
 const char* const kBanner = "JETPATH: two-dimensional plume model\n";
 const char* const kContact = "by plume-suite@example.org\n";
 
-// Creates an output file for writing, or stops with `status` and `message`.
-std::FILE* create_output(const char* name, int status, const char* message) {
-  std::FILE* file = std::fopen(name, "w");
-  if (file == nullptr) stop_run(status, "%s", message);
-  return file;
+// The files a run keeps open from the start to its end. The members are
+// destroyed in reverse order, so that at a stop, after its message, the
+// velocity file, the boundary file and then the deck are closed.
+struct RunFiles {
+  File deck;
+  File bou;  // "jetpath.bou"
+  File vel;  // "jetpath.vel"
+};
+
+// The run after the argument check, step by step; gives back the first stop.
+Outcome run_deck(const char* deck_name, RunFiles& files) {
+  std::printf("input file: %s\n", deck_name);
+  files.deck.reset(std::fopen(deck_name, "r"));
+  if (files.deck == nullptr) return make_stop(kCannotOpenDeck, "can't open input file\n");
+  if (Outcome stop = create_output(files.bou, "jetpath.bou", kCannotCreateBoundaryFile,
+                                   "can't create boundary output file\n"))
+    return stop;
+  if (Outcome stop = create_output(files.vel, "jetpath.vel", kCannotCreateVelocityFile,
+                                   "can't create velocity output file\n"))
+    return stop;
+
+  if (Outcome stop = read_deck(files.deck.get())) return stop;  // result files left empty
+  compute_river_averages();
+  print_report();  // before the checks, so that a bad deck still shows its conditions
+  if (Outcome stop = validate_discharge()) return stop;
+  if (Outcome stop = write_command_and_diffuser_files()) return stop;
+  write_ambient_velocity_rows(files.vel.get());
+
+  const InitialState init = initial_state();
+  march_plume(init, files.bou.get(), files.vel.get());  // the march has no failure exit
+
+  if (Outcome stop = close_output(files.vel, "jetpath.vel")) return stop;
+  if (Outcome stop = close_output(files.bou, "jetpath.bou")) return stop;
+  files.deck.reset();
+  return std::nullopt;
 }
 
-// The command file and the diffuser outline, each written whole and closed,
-// then the ambient velocity rows that open the velocity file.
-void write_plot_files() {
-  open_files.plot = create_output("jetpath.grq", kCannotCreateCommandFile,
-                                  "can't create plot command file\n");
-  write_command_file(open_files.plot);
-  close_output(open_files.plot, "jetpath.grq");
-
-  open_files.plot = create_output("jetpath.dif", kCannotCreateDiffuserFile,
-                                  "can't create diffuser geometry file\n");
-  write_diffuser_file(open_files.plot);
-  close_output(open_files.plot, "jetpath.dif");
-
-  write_ambient_velocity_rows(open_files.vel);
+// The argument count's stops, or the run of the one deck.
+Outcome run_arguments(int argc, char** argv, RunFiles& files) {
+  if (argc < 2) return make_stop(kNoInputFile, "no input file specified\n");
+  if (argc > 2) return make_stop(kTooManyParameters, "too many input parameters\n");
+  return run_deck(argv[1], files);
 }
 
 }  // namespace
@@ -43,31 +65,11 @@ void write_plot_files() {
 int run_jetpath(int argc, char** argv) {
   std::fputs(kBanner, stdout);
   std::fputs(kContact, stdout);
-  if (argc < 2) stop_run(kNoInputFile, "no input file specified\n");
-  if (argc > 2) stop_run(kTooManyParameters, "too many input parameters\n");
-  std::printf("input file: %s\n", argv[1]);
-
-  open_files.deck = std::fopen(argv[1], "r");
-  if (open_files.deck == nullptr) stop_run(kCannotOpenDeck, "can't open input file\n");
-  open_files.bou = create_output("jetpath.bou", kCannotCreateBoundaryFile,
-                                 "can't create boundary output file\n");
-  open_files.vel = create_output("jetpath.vel", kCannotCreateVelocityFile,
-                                 "can't create velocity output file\n");
-
-  read_deck(open_files.deck);
-  compute_river_averages();
-  print_report();  // before the checks, so that a bad deck still shows its conditions
-  validate_discharge();
-  write_plot_files();
-
-  const InitialState init = initial_state();
-  march_plume(init, open_files.bou, open_files.vel);
-
-  close_output(open_files.vel, "jetpath.vel");
-  close_output(open_files.bou, "jetpath.bou");
-  std::fclose(open_files.deck);
-  open_files.deck = nullptr;
-  return 0;
+  RunFiles files;
+  const Outcome stop = run_arguments(argc, argv, files);
+  if (!stop) return 0;
+  std::fwrite(stop->message.data(), 1, stop->message.size(), stdout);
+  return stop->status;  // the files still open close after the message
 }
 
 }  // namespace jetpath

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "jetpath/ambient.h"
+#include "jetpath/output_file.h"
 #include "jetpath/run_state.h"
 
 namespace jetpath {
@@ -34,6 +35,15 @@ PlumeEdges edges(double X, double Y, double theta, double size) {
   const double dx = 0.5 * size * std::sin(theta);
   const double dy = 0.5 * size * std::cos(theta);
   return {X - dx, Y + dy, X + dx, Y - dy};
+}
+
+// One file created, written by `write` and closed before the next is made.
+Outcome write_whole_file(const char* name, StopStatus cannot_create, const char* message,
+                         void (*write)(std::FILE*)) {
+  File file;
+  if (Outcome stop = create_output(file, name, cannot_create, message)) return stop;
+  write(file.get());
+  return close_output(file, name);
 }
 
 }  // namespace
@@ -76,6 +86,14 @@ void write_diffuser_file(std::FILE* file) {
 
 void write_command_file(std::FILE* file) {
   for (const char* line : kCommandLines) std::fputs(line, file);
+}
+
+Outcome write_command_and_diffuser_files() {
+  if (Outcome stop = write_whole_file("jetpath.grq", kCannotCreateCommandFile,
+                                      "can't create plot command file\n", write_command_file))
+    return stop;
+  return write_whole_file("jetpath.dif", kCannotCreateDiffuserFile,
+                          "can't create diffuser geometry file\n", write_diffuser_file);
 }
 
 }  // namespace jetpath

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "jetpath/stop.h"
+
 namespace jetpath {
 
 constexpr int kAmbientVelocityRows = 10;
@@ -35,5 +37,11 @@ void write_diffuser_file(std::FILE* file);
 
 // The fixed 34 lines of the GRQ command file.
 void write_command_file(std::FILE* file);
+
+// Creates "jetpath.grq", writes it whole and closes it, then the same for
+// "jetpath.dif"; gives back the first stop: a file that cannot be created
+// (kCannotCreateCommandFile, kCannotCreateDiffuserFile) or written
+// completely (kCannotWriteOutput).
+[[nodiscard]] Outcome write_command_and_diffuser_files();
 
 }  // namespace jetpath

@@ -1,8 +1,10 @@
-// How a jetpath run ends early: one message on standard output, every open
-// file closed, and an exit status of its own for each stop site.
+// How a jetpath run ends early: the exit status of each stop site, and the
+// stop itself as a value that the steps of the run hand back up to the run
+// order, which alone prints it and ends the run.
 #pragma once
 
-#include <cstdio>
+#include <optional>
+#include <string>
 
 namespace jetpath {
 
@@ -40,28 +42,18 @@ enum StopStatus : int {
   kCannotWriteOutput = 700,
 };
 
-// The files the run has open; a stop closes those that are.
-struct OpenFiles {
-  std::FILE* deck = nullptr;
-  std::FILE* bou = nullptr;   // "jetpath.bou"
-  std::FILE* vel = nullptr;   // "jetpath.vel"
-  std::FILE* plot = nullptr;  // "jetpath.grq" or "jetpath.dif" while it is written
+// A stop: the status the run ends with and the text it prints on standard
+// output, every line with its line end (a scan error's second line, the
+// "line:" echo, included).
+struct Stop {
+  StopStatus status;
+  std::string message;
 };
-extern OpenFiles open_files;
 
-// When set, stop_run calls it with the status, after the message and the
-// closing of the files, in place of ending the process; a caller that runs
-// the deck reader many times in one process (a fuzz target) throws or jumps
-// from it. Never set by the program itself.
-extern void (*stop_hook)(int status);
+// What a step that can stop the run gives back: nothing when the run goes on.
+using Outcome = std::optional<Stop>;
 
-// Prints the message (printf-style) to standard output, closes every open
-// file and ends the process with `status`.
-[[noreturn]] void stop_run(int status, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-
-// Closes an output file and checks that everything written reached it; a
-// failure stops the run with kCannotWriteOutput naming the file.
-void close_output(std::FILE*& file, const char* name);
+// A stop whose message is formatted printf-style.
+Stop make_stop(StopStatus status, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace jetpath
