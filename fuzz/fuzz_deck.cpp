@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const File deck(plume_fuzz::input_file("fuzz.dck", data, size));
   const Outcome stop = read_and_check(deck.get());
   // The reader and the checks stop only with the deck's statuses, each with its message.
-  if (stop && (stop->status < kEndBeforeLine1 || stop->status > kRiverArea || stop->message.empty()))
+  if (stop &&
+      (stop->status < kEndBeforeLine1 || stop->status > kRiverArea || stop->message.empty()))
     __builtin_trap();
   return 0;
 }

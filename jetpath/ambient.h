@@ -30,6 +30,20 @@ extern AmbientProfile ambient;
 //   density = 62.428 r
 double density(double T, double S);
 
+// The water the density law describes, which the deck reader holds the
+// discharge and the river to. Over this range the law rises with salinity
+// everywhere and has one maximum in temperature (39.2 degF for fresh water),
+// falling steadily above it; at its corners it gives 958.4 kg/m3 for fresh
+// water at 212 degF (water at 100 degC) and 1197 kg/m3 for S = 0.26 at 68 degF
+// (saturated salt brine at 20 degC). Beyond 212 degF a river boils, beyond
+// 0.26 no salt dissolves, and far beyond (about 640 degF) the law's density
+// turns negative. The lower end lies below the freezing point of sea water
+// (28.4 degF) and near that of the saltiest outfall brines (about 0.065,
+// 25.5 degF), and above 20 degF, so that a metric 20 degC is not taken for degF.
+constexpr double kDensityLawMinT = 25;    // degF
+constexpr double kDensityLawMaxT = 212;   // degF
+constexpr double kDensityLawMaxS = 0.26;  // mass fraction
+
 // Ambient temperature, velocity and salinity at elevation Y (ft), linearly
 // interpolated between rows and held at the end rows beyond them. With no
 // velocities (salinities) given, the velocity (salinity) is Uavg (Savg).

@@ -7,6 +7,43 @@ namespace jetpath {
 
 namespace {
 
+// Beyond these a value is possible but rarely meant: the run goes on after a warning.
+constexpr double kSteepestAngle = 90;   // deg; beyond it the jet points upstream
+constexpr double kLargestAlpha = 0.5;   // entrainment coefficients lie near 0.05 to 0.1
+
+// The refusals' explanations: the units jetpath reads and the common slips.
+const char* const kTemperatureHint = "temperatures are in degF: 20 degC is 68 degF";
+const char* const kSalinityHint = "salinity is a mass fraction: 35 ppt is 0.035";
+
+// Written as negations, so that a value that is not a number is outside too.
+bool outside_density_law_temperature(double T) {
+  return !(kDensityLawMinT <= T && T <= kDensityLawMaxT);
+}
+bool outside_density_law_salinity(double S) { return !(0 <= S && S <= kDensityLawMaxS); }
+bool outside_river(double elevation) { return !(0 <= elevation && elevation <= run.depth); }
+
+Stop temperature_stop(StopStatus status, const char* name, double T, int line) {
+  return make_stop(status,
+                   "ERROR: %s %g on line %i is outside %g ... %g degF, where the density law "
+                   "holds (%s)\n",
+                   name, T, line, kDensityLawMinT, kDensityLawMaxT, kTemperatureHint);
+}
+
+Stop salinity_stop(StopStatus status, const char* name, double S, int line) {
+  return make_stop(status,
+                   "ERROR: %s %g on line %i is outside 0 ... %g, where the density law holds "
+                   "(%s)\n",
+                   name, S, line, kDensityLawMaxS, kSalinityHint);
+}
+
+// `what` names the thing placed at the elevation: the diffuser or an ambient row.
+Stop elevation_stop(StopStatus status, const char* what, const char* name, double Y, int line) {
+  return make_stop(status,
+                   "ERROR: %s %s %g ft on line %i lies below the bed or above the surface "
+                   "(0 ... %g ft)\n",
+                   what, name, Y, line, run.depth);
+}
+
 // One pass over a deck: the line just read and how many lines were read.
 struct DeckReader {
   std::FILE* deck;
@@ -29,7 +66,26 @@ Outcome read_river_line(DeckReader& in) {
   if (Outcome stop = in.next_line(kEndBeforeLine2)) return stop;
   if (std::sscanf(in.line, "%lf %lf %lf", &run.depth, &run.area, &run.flow) < 3)
     return make_stop(kScanLine2, "scan error at line %i on depth, area, flow\n", in.deck_line);
+  if (!(run.depth > 0))
+    return make_stop(kDepthNotPositive,
+                     "ERROR: depth %g ft on line %i: the surface must lie above the bottom, "
+                     "at an elevation above 0\n",
+                     run.depth, in.deck_line);
   return std::nullopt;
+}
+
+// Values that are possible but rarely meant, each named after the echo of the discharge line.
+void warn_implausible_discharge() {
+  if (run.d0 > run.Ddif)
+    std::printf("WARNING: d0 %g ft is larger than the pipe diameter Ddif %g ft\n", run.d0,
+                run.Ddif);
+  if (run.angle < -kSteepestAngle || run.angle > kSteepestAngle)
+    std::printf("WARNING: angle %g deg is outside -%g ... %g deg: the jet points upstream\n",
+                run.angle, kSteepestAngle, kSteepestAngle);
+  if (run.alpha_in > kLargestAlpha)
+    std::printf("WARNING: alpha_in %g is above %g: entrainment coefficients lie near 0.05 to 0.1, "
+                "and 0 selects the Froude-number law\n",
+                run.alpha_in, kLargestAlpha);
 }
 
 Outcome read_discharge_line(DeckReader& in) {
@@ -37,8 +93,15 @@ Outcome read_discharge_line(DeckReader& in) {
   if (std::sscanf(in.line, "%lf %lf %lf %lf %lf %lf %lf %lf %lf", &run.Tdis, &run.Sdis, &run.Qdis,
                   &run.Ldif, &run.Ddif, &run.d0, &run.Ydif, &run.angle, &run.alpha_in) < 9)
     return make_stop(kScanLine3, "scan error at line %i on Tdis, Sdis, Qdis,...\n", in.deck_line);
+  if (outside_density_law_temperature(run.Tdis))
+    return temperature_stop(kDischargeTemperature, "Tdis", run.Tdis, in.deck_line);
+  if (outside_density_law_salinity(run.Sdis))
+    return salinity_stop(kDischargeSalinity, "Sdis", run.Sdis, in.deck_line);
+  if (outside_river(run.Ydif))
+    return elevation_stop(kDiffuserElevation, "the diffuser", "Ydif", run.Ydif, in.deck_line);
   derive_settings(run);
   std::fputs(run.round_jet ? "plume geometry: round jet\n" : "plume geometry: slot jet\n", stdout);
+  warn_implausible_discharge();
   return std::nullopt;
 }
 
@@ -63,6 +126,19 @@ Outcome read_counts(DeckReader& in) {
   return std::nullopt;
 }
 
+// An ambient row's elevation, temperature and, where it is used, salinity:
+// every row's when salinities are given, else row 0's, which holds at every
+// elevation. The velocity column is not checked.
+Outcome check_ambient_row(int row, int line) {
+  if (outside_river(ambient.yr[row]))
+    return elevation_stop(kAmbientElevation, "the ambient row", "yr", ambient.yr[row], line);
+  if (outside_density_law_temperature(ambient.tr[row]))
+    return temperature_stop(kAmbientTemperature, "tr", ambient.tr[row], line);
+  if ((ambient.nsr != 0 || row == 0) && outside_density_law_salinity(ambient.sr[row]))
+    return salinity_stop(kAmbientSalinity, "sr", ambient.sr[row], line);
+  return std::nullopt;
+}
+
 Outcome read_ambient_rows(DeckReader& in) {
   for (int k = 1; k <= ambient.ntr; ++k) {
     const int row = k - 1;
@@ -74,6 +150,7 @@ Outcome read_ambient_rows(DeckReader& in) {
                        in.deck_line, in.line);
     if (row > 0 && !(ambient.yr[row - 1] > ambient.yr[row]))
       return make_stop(kElevationOutOfOrder, "elevation out of order on line %i\n", in.deck_line);
+    if (Outcome stop = check_ambient_row(row, in.deck_line)) return stop;
   }
   return std::nullopt;
 }

@@ -12,7 +12,8 @@ Outcome close_output(File& file, const char* name) {
   std::FILE* const open = file.release();
   const bool flushed = std::fflush(open) == 0 && std::ferror(open) == 0;
   const bool closed = std::fclose(open) == 0;
-  if (!flushed || !closed) return make_stop(kCannotWriteOutput, "can't write output file %s\n", name);
+  if (!flushed || !closed)
+    return make_stop(kCannotWriteOutput, "can't write output file %s\n", name);
   return std::nullopt;
 }
 

@@ -8,7 +8,10 @@
 
 namespace jetpath {
 
-// Exit statuses. A shell sees only their low eight bits (345 is seen as 89).
+// Exit statuses, growing with the deck's order of checks. A shell sees only
+// their low eight bits (345 is seen as 89); the refusals of values that
+// cannot be a river (401 to 501) are each seen as a value of their own, and
+// none as 0 or as 66, the status of a sanitizer report in the test runs.
 enum StopStatus : int {
   kNoInputFile = 345,
   kTooManyParameters = 350,
@@ -18,8 +21,12 @@ enum StopStatus : int {
   kEndBeforeLine1 = 380,
   kEndBeforeLine2 = 390,
   kScanLine2 = 396,
+  kDepthNotPositive = 401,
   kEndBeforeLine3 = 405,
   kScanLine3 = 411,
+  kDischargeTemperature = 414,
+  kDischargeSalinity = 418,
+  kDiffuserElevation = 422,
   kEndBeforeLine4 = 428,
   kScanLine4 = 435,
   kTooFewAmbientRows = 445,
@@ -29,6 +36,9 @@ enum StopStatus : int {
   kEndInAmbientRows = 474,
   kScanAmbientRow = 481,
   kElevationOutOfOrder = 489,
+  kAmbientElevation = 493,
+  kAmbientTemperature = 497,
+  kAmbientSalinity = 501,
   kPortArea = 581,
   kDiffuserLength = 587,
   kDiffuserDiameter = 593,

@@ -287,34 +287,36 @@ TEST(JetpathRun, StepLimitEndsAMarchThatReachesNeitherBoundary) {
     EXPECT_EQ(fields(vel[10 + 9 * c + 4])[0], centres[c]) << "cross-section " << c;
 }
 
-TEST(JetpathRun, StalledPlumeEndsWithTheLastPrintedRow) {
-  // A river hot enough to have a negative density "entrains" negatively: the
-  // mass flux shrinks until a step leaves it at or below zero.
-  const JetRun r = run_deck("stalling jet\n20 2000 0\n640 0 5 0 1 0.5 10 0 0\n1 1 1\n10 650 0 0\n");
+TEST(JetpathRun, StalledPlumeBeforeAnyStepShowsTheDischargeInItsSummary) {
+  // The pipe lies in the river but the jet leaves its wall above the surface
+  // (Y0 = 2 sin 45 deg + 19.9 = 21.31): the first step, shortened to end on
+  // the surface, runs backwards along the path and leaves no mass flux.
+  // (A stall after accepted steps needs a river outside the density law's
+  // range, which the deck reader refuses; the march test covers it.)
+  const JetRun r =
+      run_deck("jet leaving above the surface\n20 2000 4000\n80 0 1 0 4 0.1 19.9 45 0\n1 1 1\n"
+               "10 60 2 0\n");
   ASSERT_EQ(r.result.status, 0) << r.result.out;
   const std::vector<std::string> rows = table_rows(r);
-  ASSERT_GT(rows.size(), 2u);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(fields(rows[0])[1], "21.31");
   const auto stop = std::find(r.out.begin(), r.out.end(), std::string("plume is unstable or stalled"));
   ASSERT_NE(stop, r.out.end());
   EXPECT_EQ(*(stop - 1), rows.back());  // no row for the step that stalled
-  EXPECT_EQ(r.out.end() - stop, 11);    // the message, then the ten summary lines
-  const std::vector<std::string> last = fields(rows.back());
-  char line[80];
-  // The elevation has two decimals in the row and one in the summary.
-  EXPECT_NEAR(std::stod(fields(*(stop + 7))[3]), std::stod(last[1]), 0.051);
-  std::snprintf(line, sizeof line, "final mean plume temperature........ %7s [F]", last[7].c_str());
-  EXPECT_EQ(*(stop + 8), line);
-  std::snprintf(line, sizeof line, "final dilution...................... %7s [by mass]",
-                last[13].c_str());
-  EXPECT_EQ(*(stop + 10), line);
-  EXPECT_EQ(split_lines(r.bou).size(), rows.size());
+  ASSERT_EQ(r.out.end() - stop, 11);    // the message, then the ten summary lines
+  // With no step accepted, the final values are Y0, Tdis, Sdis and 1.
+  EXPECT_EQ(*(stop + 7), "final plume elevation...............    21.3 [ft]");
+  EXPECT_EQ(*(stop + 8), "final mean plume temperature........    80.0 [F]");
+  EXPECT_EQ(*(stop + 9), "final mean plume salinity...........  0.0000 [by mass]");
+  EXPECT_EQ(*(stop + 10), "final dilution......................   1.000 [by mass]");
+  EXPECT_EQ(split_lines(r.bou).size(), 1u);
 }
 
 TEST(JetpathRun, NotANumberRunsOnToTheStepLimit) {
-  // A river far hotter than water can be has a negative density; the plume
+  // A discharge too fast for a double: the jet's speed is infinite, the plume
   // quantities turn into not-a-number, which never counts as a contact.
   const JetRun r = run_deck(
-      "impossible river\n20 2000 2000\n60 0 5 0 1 0.5 10 0 0\n1 1 1\n10 2000 1 0\n");
+      "impossible discharge\n20 2000 2000\n60 0 1e308 0 1 0.5 10 0 0\n1 1 1\n10 60 1 0\n");
   ASSERT_EQ(r.result.status, 0);
   EXPECT_EQ(table_rows(r).size(), 1001u);
   EXPECT_EQ(split_lines(r.bou).size(), 1001u);
