@@ -1,6 +1,7 @@
 #include "jetpath/jetpath_run.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "jetpath/deck.h"
 #include "jetpath/march.h"
@@ -15,6 +16,33 @@ namespace {
 
 const char* const kBanner = "JETPATH: two-dimensional plume model\n";
 const char* const kContact = "by plume-suite@example.org\n";
+
+// The suite's release, from the build (the project's version in CMake).
+const char* const kVersionLine = "jetpath (riverplume) " RIVERPLUME_VERSION "\n";
+
+const char* const kUsage =
+    "usage: jetpath DECK\n"
+    "       jetpath --help | --version\n"
+    "\n"
+    "Integrates the path of a buoyant jet from a round port or a slot diffuser\n"
+    "into a river whose temperature, current and salinity vary with elevation.\n"
+    "DECK is the input deck: line 1 a title, line 2 depth area flow, line 3\n"
+    "Tdis Sdis Qdis Ldif Ddif d0 Ydif angle alpha_in, line 4 ntr nur nsr, then\n"
+    "ntr rows of yr tr ur sr from the highest elevation down.\n"
+    "Units: ft (elevations above the river bottom), degF, cfs, fps, and salinity\n"
+    "as a mass fraction (35 ppt is 0.035).\n"
+    "Prints the conditions, the path table and a summary on standard output, and\n"
+    "writes jetpath.bou, jetpath.vel, jetpath.dif and jetpath.grq in the current\n"
+    "directory. The deck's lines and the exit statuses: man jetpath.\n";
+
+// The text that --help or --version, given as the only argument, asks for;
+// nothing for any other command line (a deck may be named "--helpx").
+const char* requested_text(int argc, char** argv) {
+  if (argc != 2) return nullptr;
+  if (std::strcmp(argv[1], "--help") == 0) return kUsage;
+  if (std::strcmp(argv[1], "--version") == 0) return kVersionLine;
+  return nullptr;
+}
 
 // The files a run keeps open from the start to its end. The members are
 // destroyed in reverse order, so that at a stop, after its message, the
@@ -63,6 +91,11 @@ Outcome run_arguments(int argc, char** argv, RunFiles& files) {
 }  // namespace
 
 int run_jetpath(int argc, char** argv) {
+  // A clean text without the banner, which belongs to a run.
+  if (const char* text = requested_text(argc, argv)) {
+    std::fputs(text, stdout);
+    return 0;
+  }
   std::fputs(kBanner, stdout);
   std::fputs(kContact, stdout);
   RunFiles files;

@@ -2,7 +2,7 @@
 // surface below the bottom, a port or a profile row outside the river, cold
 // salt water, implausible discharge values, CRLF line ends, a byte-order
 // mark. Each is refused with its own message and status, runs with a
-// warning, or runs as before.
+// warning, or runs as before; and --help and --version.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -226,6 +226,40 @@ TEST(RealWorldDecks, CrlfLineEndsAndAByteOrderMarkReadAsTheCleanDeck) {
     EXPECT_EQ(r.bou, clean.bou) << c.name;
     EXPECT_EQ(r.vel, clean.vel) << c.name;
   }
+}
+
+TEST(RealWorldDecks, HelpAndVersionAloneGiveACleanTextAndStatusZero) {
+  TempDir dir;
+  RunResult r = blackbox::run_program(JETPATH_EXE, {"--version"}, dir.path);
+  EXPECT_EQ(r.out, std::string("jetpath (riverplume) ") + RIVERPLUME_VERSION + "\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+
+  r = blackbox::run_program(JETPATH_EXE, {"--help"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> help = blackbox::split_lines(r.out);
+  ASSERT_GE(help.size(), 3u);
+  EXPECT_EQ(help[0], "usage: jetpath DECK");  // no banner: it belongs to a run
+  EXPECT_EQ(help[1], "       jetpath --help | --version");
+  EXPECT_NE(r.out.find("salinity\nas a mass fraction (35 ppt is 0.035)"), std::string::npos);
+  EXPECT_TRUE(r.out.ends_with("man jetpath.\n"));
+  // Neither writes a file.
+  EXPECT_FALSE(blackbox::file_exists(dir.file("jetpath.bou")));
+
+  // Anything else keeps its meaning: a deck of that name, or one argument too many.
+  const std::string banner = "JETPATH: two-dimensional plume model\nby plume-suite@example.org\n";
+  r = blackbox::run_program(JETPATH_EXE, {"--helpx"}, dir.path);
+  EXPECT_EQ(r.out, banner + "input file: --helpx\ncan't open input file\n");
+  EXPECT_EQ(r.status, 356 & 0xFF);
+  r = blackbox::run_program(JETPATH_EXE, {"--help", "deck.dck"}, dir.path);
+  EXPECT_EQ(r.out, banner + "too many input parameters\n");
+  EXPECT_EQ(r.status, 350 & 0xFF);
+  // A deck of that name is read as ./--version.
+  blackbox::write_file(dir.file("--version"), kCleanDeck);
+  r = blackbox::run_program(JETPATH_EXE, {"./--version"}, dir.path);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with(banner + "input file: ./--version\n" + kEchoTitle));
 }
 
 }  // namespace
