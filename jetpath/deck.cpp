@@ -24,14 +24,14 @@ bool outside_river(double elevation) { return !(0 <= elevation && elevation <= r
 
 Stop temperature_stop(StopStatus status, const char* name, double T, int line) {
   return make_stop(status,
-                   "ERROR: %s %g on line %i is outside %g ... %g degF, where the density law "
+                   "ERROR: %s %g on line %i is outside %g to %g degF, where the density law "
                    "holds (%s)\n",
                    name, T, line, kDensityLawMinT, kDensityLawMaxT, kTemperatureHint);
 }
 
 Stop salinity_stop(StopStatus status, const char* name, double S, int line) {
   return make_stop(status,
-                   "ERROR: %s %g on line %i is outside 0 ... %g, where the density law holds "
+                   "ERROR: %s %g on line %i is outside 0 to %g, where the density law holds "
                    "(%s)\n",
                    name, S, line, kDensityLawMaxS, kSalinityHint);
 }
@@ -40,7 +40,7 @@ Stop salinity_stop(StopStatus status, const char* name, double S, int line) {
 Stop elevation_stop(StopStatus status, const char* what, const char* name, double Y, int line) {
   return make_stop(status,
                    "ERROR: %s %s %g ft on line %i lies below the bed or above the surface "
-                   "(0 ... %g ft)\n",
+                   "(0 to %g ft)\n",
                    what, name, Y, line, run.depth);
 }
 
@@ -80,7 +80,7 @@ void warn_implausible_discharge() {
     std::printf("WARNING: d0 %g ft is larger than the pipe diameter Ddif %g ft\n", run.d0,
                 run.Ddif);
   if (run.angle < -kSteepestAngle || run.angle > kSteepestAngle)
-    std::printf("WARNING: angle %g deg is outside -%g ... %g deg: the jet points upstream\n",
+    std::printf("WARNING: angle %g deg is outside -%g to %g deg: the jet points upstream\n",
                 run.angle, kSteepestAngle, kSteepestAngle);
   if (run.alpha_in > kLargestAlpha)
     std::printf("WARNING: alpha_in %g is above %g: entrainment coefficients lie near 0.05 to 0.1, "

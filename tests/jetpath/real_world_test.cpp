@@ -80,45 +80,45 @@ TEST(RealWorldDecks, ValuesThatCannotBeARiverAreRefusedAsTheirLineIsRead) {
            "elevation above 0\n",
        401},
       {"metric discharge temperature", kTitle + kRiver + "20 0 10 0 2 1 3 45 0\n" + kRows,
-       kEchoTitle + "ERROR: Tdis 20 on line 3 is outside 25 ... 212" + kTemperatureTail, 414},
+       kEchoTitle + "ERROR: Tdis 20 on line 3 is outside 25 to 212" + kTemperatureTail, 414},
       {"a river hotter than boiling",
        "hot river\n20 2000 0\n640 0 5 0 1 0.5 10 0 0\n1 1 1\n10 650 0 0\n",
-       "TITLE: hot river\nERROR: Tdis 640 on line 3 is outside 25 ... 212" + kTemperatureTail, 414},
+       "TITLE: hot river\nERROR: Tdis 640 on line 3 is outside 25 to 212" + kTemperatureTail, 414},
       {"discharge salinity in ppt", kTitle + kRiver + "80 35 10 0 2 1 3 45 0\n" + kRows,
-       kEchoTitle + "ERROR: Sdis 35 on line 3 is outside 0 ... 0.26" + kSalinityTail, 418},
+       kEchoTitle + "ERROR: Sdis 35 on line 3 is outside 0 to 0.26" + kSalinityTail, 418},
       {"negative discharge salinity", kTitle + kRiver + "80 -0.001 10 0 2 1 3 45 0\n" + kRows,
-       kEchoTitle + "ERROR: Sdis -0.001 on line 3 is outside 0 ... 0.26" + kSalinityTail, 418},
+       kEchoTitle + "ERROR: Sdis -0.001 on line 3 is outside 0 to 0.26" + kSalinityTail, 418},
       {"port above the surface", kTitle + kRiver + "80 0 10 0 2 1 25 45 0\n" + kRows,
        kEchoTitle +
            "ERROR: the diffuser Ydif 25 ft on line 3 lies below the bed or above the surface "
-           "(0 ... 20 ft)\n",
+           "(0 to 20 ft)\n",
        422},
       {"port below the bed", kTitle + kRiver + "80 0 10 0 2 1 -1 45 0\n" + kRows,
        kEchoTitle +
            "ERROR: the diffuser Ydif -1 ft on line 3 lies below the bed or above the surface "
-           "(0 ... 20 ft)\n",
+           "(0 to 20 ft)\n",
        422},
       {"ambient row above the surface", kTitle + kRiver + kDischarge +
                                             "2 0 2\n22 62 2.0 0.0002\n5 60 1.0 0.0003\n",
        kEchoTitle + kEchoRound + kEchoCounts +
            "ERROR: the ambient row yr 22 ft on line 5 lies below the bed or above the surface "
-           "(0 ... 20 ft)\n",
+           "(0 to 20 ft)\n",
        493},
       {"ambient row below the bed", kTitle + kRiver + kDischarge +
                                         "2 0 2\n15 62 2.0 0.0002\n-1 60 1.0 0.0003\n",
        kEchoTitle + kEchoRound + kEchoCounts +
            "ERROR: the ambient row yr -1 ft on line 6 lies below the bed or above the surface "
-           "(0 ... 20 ft)\n",
+           "(0 to 20 ft)\n",
        493},
       // Metric all through: 25 degC for the discharge passes for degF, the river's 20 does not.
       {"metric ambient temperature", kTitle + kRiver + "25 0 10 0 2 1 3 45 0\n" +
                                          "2 0 2\n15 20 2.0 0.0002\n5 18 1.0 0.0003\n",
-       kEchoTitle + kEchoRound + kEchoCounts + "ERROR: tr 20 on line 5 is outside 25 ... 212" +
+       kEchoTitle + kEchoRound + kEchoCounts + "ERROR: tr 20 on line 5 is outside 25 to 212" +
            kTemperatureTail,
        497},
       {"ambient salinity in ppt", kTitle + kRiver + "80 0.035 10 0 2 1 3 45 0\n" +
                                       "2 0 2\n15 62 2.0 0.035\n5 60 1.0 35\n",
-       kEchoTitle + kEchoRound + kEchoCounts + "ERROR: sr 35 on line 6 is outside 0 ... 0.26" +
+       kEchoTitle + kEchoRound + kEchoCounts + "ERROR: sr 35 on line 6 is outside 0 to 0.26" +
            kSalinityTail,
        501},
       // Without salinities the first row's holds everywhere, so it is checked.
@@ -126,7 +126,7 @@ TEST(RealWorldDecks, ValuesThatCannotBeARiverAreRefusedAsTheirLineIsRead) {
                                                    "2 0 0\n15 62 2.0 35\n5 60 1.0 0\n",
        kEchoTitle + kEchoRound +
            "2 ambient temperatures\n0 ambient velocities\n0 ambient salinities\n" +
-           "ERROR: sr 35 on line 5 is outside 0 ... 0.26" + kSalinityTail,
+           "ERROR: sr 35 on line 5 is outside 0 to 0.26" + kSalinityTail,
        501},
       // sscanf stops at the comma: Sdis is read as 0, then the line lacks numbers.
       {"decimal comma", kTitle + kRiver + "80 0,035 10 0 2 1 3 45 0\n" + kRows,
@@ -164,11 +164,11 @@ TEST(RealWorldDecks, DecksThatCanBeARiverRunToTheSummary) {
         "2 ambient temperatures"}},
       {"jet pointing upstream", kTitle + kRiver + "80 0 10 0 2 1 3 135 0\n" + kRows,
        {"plume geometry: round jet",
-        "WARNING: angle 135 deg is outside -90 ... 90 deg: the jet points upstream",
+        "WARNING: angle 135 deg is outside -90 to 90 deg: the jet points upstream",
         "2 ambient temperatures"}},
       {"jet pointing down and upstream", kTitle + kRiver + "80 0 10 50 2 0.1 3 -100 0\n" + kRows,
        {"plume geometry: slot jet",
-        "WARNING: angle -100 deg is outside -90 ... 90 deg: the jet points upstream",
+        "WARNING: angle -100 deg is outside -90 to 90 deg: the jet points upstream",
         "2 ambient temperatures"}},
       {"entrainment coefficient in percent", kTitle + kRiver + "80 0 10 0 2 1 3 45 5\n" + kRows,
        {"plume geometry: round jet",
@@ -178,7 +178,7 @@ TEST(RealWorldDecks, DecksThatCanBeARiverRunToTheSummary) {
       {"every warning, in the order of the line",
        kTitle + kRiver + "80 0 10 0 2 3 3 95 0.6\n" + kRows,
        {"plume geometry: round jet", "WARNING: d0 3 ft is larger than the pipe diameter Ddif 2 ft",
-        "WARNING: angle 95 deg is outside -90 ... 90 deg: the jet points upstream",
+        "WARNING: angle 95 deg is outside -90 to 90 deg: the jet points upstream",
         "WARNING: alpha_in 0.6 is above 0.5: entrainment coefficients lie near 0.05 to 0.1, and 0 "
         "selects the Froude-number law",
         "2 ambient temperatures"}},
