@@ -39,7 +39,8 @@ double density(double T, double S);
 // 0.26 no salt dissolves, and far beyond (about 640 degF) the law's density
 // turns negative. The lower end lies below the freezing point of sea water
 // (28.4 degF) and near that of the saltiest outfall brines (about 0.065,
-// 25.5 degF), and above 20 degF, so that a metric 20 degC is not taken for degF.
+// about 25 degF), and above 20 degF, so that a metric 20 degC is not taken
+// for degF.
 constexpr double kDensityLawMinT = 25;    // degF
 constexpr double kDensityLawMaxT = 212;   // degF
 constexpr double kDensityLawMaxS = 0.26;  // mass fraction
