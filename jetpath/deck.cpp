@@ -74,7 +74,7 @@ Outcome read_river_line(DeckReader& in) {
   return std::nullopt;
 }
 
-// Values that are possible but rarely meant, each named after the echo of the discharge line.
+// Values that are possible but rarely meant: one warning each, after the discharge line's echo.
 void warn_implausible_discharge() {
   if (run.d0 > run.Ddif)
     std::printf("WARNING: d0 %g ft is larger than the pipe diameter Ddif %g ft\n", run.d0,
