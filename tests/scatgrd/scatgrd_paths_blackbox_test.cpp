@@ -1,5 +1,6 @@
-// The built scatgrd, which reads with the fast scanner and grids through the
-// octant tree, against the same run made in this process with the full scan:
+// The built scatgrd, which reads with the fast scanner, grids through the
+// octant tree and writes through the fast formatter, against the same run
+// made in this process with the full scan and fprintf for every line:
 // the console, the exit status and every file must be the same bytes. The
 // samples the reader stores are checked against a plain fgets and sscanf
 // reading of the same file.
@@ -33,7 +34,8 @@ using scatgrd_test::make_samples;
 using scatgrd_test::Point;
 using scatgrd_test::TestSamples;
 
-// The run of the program, in this process, with the full scan, in `dir`:
+// The run of the program, in this process, with the full scan and the plain
+// writers, in `dir`:
 // returns what it printed to standard error.
 std::string plain_run(const TempDir& dir, const std::vector<std::string>& args, int dimension) {
   char cwd[4096];
@@ -52,11 +54,11 @@ std::string plain_run(const TempDir& dir, const std::vector<std::string>& args, 
   const int Ny = args.size() > 2 ? read_size(args[2].c_str()) : 0;
   const int Nz = args.size() > 3 ? read_size(args[3].c_str()) : 0;
   const Grid g = interpolate_grid(s, Nx, Ny, Nz, scatgrd::SearchPath::scan);
-  write_tecplot_file("scatgrd.dat", g, s.dimension);
+  write_tecplot_file("scatgrd.dat", g, s.dimension, TextPath::plain);
   if (s.dimension == 3) {
-    write_tb3_file("scatgrd.tb3", g);
+    write_tb3_file("scatgrd.tb3", g, TextPath::plain);
   } else {
-    write_tb2_file("scatgrd.tb2", g);
+    write_tb2_file("scatgrd.tb2", g, TextPath::plain);
   }
   free(g.block);
   free(s.block);
