@@ -2,8 +2,9 @@
 //  - one number of each conversion of the files ("%.9lf", "%0.9lG",
 //    "%0.4lG"): the fast path, the exact path (std::to_chars) and snprintf;
 //  - the whole files of a 1000 x 1000 grid (scatgrd.dat and scatgrd.tb2) and
-//    of a 200 x 200 x 50 grid (scatgrd.dat and scatgrd.tb3), written into a
-//    scratch folder through the fast and the plain text path.
+//    of a 200 x 200 x 50 and a 60 x 20 x 40 grid (scatgrd.dat and
+//    scatgrd.tb3), written into a scratch folder through the fast and the
+//    plain text path.
 // Run: build/benchmarks/scatgrd_text_bench (add --benchmark_filter=... to
 // pick; the scratch folder is $TMPDIR, else /tmp).
 #include <benchmark/benchmark.h>
@@ -142,6 +143,7 @@ BENCHMARK(BM_WriteGrid)
     ->ArgNames({"Nx", "Ny", "Nz", "plain"})
     ->ArgsProduct({{1000}, {1000}, {1}, {0, 1}})
     ->ArgsProduct({{200}, {200}, {50}, {0, 1}})
+    ->ArgsProduct({{60}, {20}, {40}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
