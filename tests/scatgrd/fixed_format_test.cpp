@@ -367,28 +367,28 @@ TEST(FixedFormat, HugeTinyZeroAndNonFiniteValues) {
       c.check(std::bit_cast<double>(sign | (random() & kMantissa)));  // subnormals
     }
   }
-  const double specials[] = {0.0,
-                             -0.0,
-                             std::numeric_limits<double>::denorm_min(),
-                             -std::numeric_limits<double>::denorm_min(),
-                             DBL_MIN,
-                             -DBL_MIN,
-                             DBL_MAX,
-                             -DBL_MAX,
-                             1e300,
-                             -1e300,
-                             kInfinity,
-                             -kInfinity,
-                             std::numeric_limits<double>::quiet_NaN(),
-                             -std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::signaling_NaN(),
-                             std::bit_cast<double>(uint64_t{0xfff0000000000001}),
-                             std::bit_cast<double>(uint64_t{0x7ff8dead0000beef}),
-                             -1e-12,
-                             -4.99999999e-10,
-                             -5e-10,
-                             5e-10};
-  for (double v : specials) c.check_around(v, 3);
+  const double edge_values[] = {0.0,
+                                -0.0,
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min(),
+                                DBL_MIN,
+                                -DBL_MIN,
+                                DBL_MAX,
+                                -DBL_MAX,
+                                1e300,
+                                -1e300,
+                                kInfinity,
+                                -kInfinity,
+                                std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::signaling_NaN(),
+                                std::bit_cast<double>(uint64_t{0xfff0000000000001}),
+                                std::bit_cast<double>(uint64_t{0x7ff8dead0000beef}),
+                                -1e-12,
+                                -4.99999999e-10,
+                                -5e-10,
+                                5e-10};
+  for (double v : edge_values) c.check_around(v, 3);
   expect_all_equal(c, 3 * 26 * count);
 }
 

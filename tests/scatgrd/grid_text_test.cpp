@@ -40,23 +40,23 @@ int node_count(const Grid& g) { return g.Nx * g.Ny * g.Nz; }
 // concentrations: signed zeros, ties, values that round to zero, huge and
 // tiny magnitudes, subnormals, infinities and NaNs.
 double awkward_value(std::mt19937_64& random) {
-  const double specials[] = {0.0,
-                             -0.0,
-                             1.0 / 1024,
-                             -3.0 / 1024,
-                             -1e-12,
-                             4.9999e-10,
-                             1e300,
-                             -1.7976931348623157e308,
-                             4.9e-324,
-                             1e22,
-                             123456789.5,
-                             std::numeric_limits<double>::infinity(),
-                             -std::numeric_limits<double>::infinity(),
-                             std::numeric_limits<double>::quiet_NaN(),
-                             -std::numeric_limits<double>::quiet_NaN()};
+  const double edge_values[] = {0.0,
+                                -0.0,
+                                1.0 / 1024,
+                                -3.0 / 1024,
+                                -1e-12,
+                                4.9999e-10,
+                                1e300,
+                                -1.7976931348623157e308,
+                                4.9e-324,
+                                1e22,
+                                123456789.5,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(),
+                                -std::numeric_limits<double>::quiet_NaN()};
   const uint64_t pick = random() % 64;
-  if (pick < std::size(specials)) return specials[pick];
+  if (pick < std::size(edge_values)) return edge_values[pick];
   if (pick < 20) return std::bit_cast<double>(random());
   std::uniform_real_distribution<double> log_c(-8, 8);
   return log_c(random);
