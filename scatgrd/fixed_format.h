@@ -32,10 +32,11 @@ char* format_fixed(char* out, double v, int decimals);
 // significant digits, trailing zeros and a bare point removed, the exponent
 // form "d.dddE+XX" when the decimal exponent is below -4 or not below the
 // precision; "NAN", "-NAN", "INF", "-INF". precision is 0 to
-// kMaxGeneralPrecision; out needs kGeneralTextRoom bytes. One correctly rounded product a * 10^k gives the
-// digits for decimal exponents from precision - 23 to precision + 21 (-14
-// to 30 for "%.9lG"); exact halfway products, zeros, subnormals, non-finite
-// values and the exponents beyond go to format_general_exact.
+// kMaxGeneralPrecision; out needs kGeneralTextRoom bytes. One correctly
+// rounded product a * 10^k gives the digits for decimal exponents from
+// precision - 23 to precision + 21 (-14 to 30 for "%.9lG"); exact halfway
+// products, zeros, subnormals, non-finite values and the exponents beyond
+// go to format_general_exact.
 char* format_general(char* out, double v, int precision);
 
 // The same texts through std::to_chars with the given precision, which is

@@ -109,9 +109,10 @@ TEST(GridText, FastAndPlainWritersGiveTheSameFiles) {
   std::uniform_real_distribution<double> log_c(-4, 6);
   const auto survey = [&log_c](std::mt19937_64& r) { return log_c(r); };
   const auto awkward = [](std::mt19937_64& r) { return awkward_value(r); };
-  // about 311 bytes a table line: the blocks fill after a few hundred lines
+  // about 310 bytes a table line: the blocks fill after a few hundred lines
   const auto huge = [](std::mt19937_64& r) {
-    return std::ldexp(1.0 + static_cast<double>(r() % 1000) / 1000, 990 + static_cast<int>(r() % 30));
+    const double mantissa = 1.0 + static_cast<double>(r() % 1000) / 1000;
+    return std::ldexp(mantissa, 990 + static_cast<int>(r() % 30));
   };
   const GridCase cases[] = {
       {"2D survey grid", 317, 211, 1, -75, 1575, -330, 330, 0, 0, survey},
