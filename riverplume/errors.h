@@ -17,6 +17,9 @@ enum class Status : int {
   kTruncated = 6,      // a file ends before its last section is complete
   kBadCount = 7,       // a count or size is out of range or disagrees with the file
   kCannotWrite = 8,    // the picture or the report could not be written
+  kFormatLibrary = 9,  // GDAL or netCDF-C could not write an export file
+  kUnknownCrs = 10,    // --crs names no projected system GDAL knows, or a point can't be placed
+  kNotRepresentable = 11,  // a format cannot hold the results (uneven grid nodes, a fill-value node)
 };
 
 // Writes "riverplume: " and the message to standard error, removes the

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "riverplume/errors.h"
+#include "riverplume/export_command.h"
 #include "riverplume/suite_files/grid_file.h"
 #include "riverplume/draw/grid_view.h"
 #include "riverplume/suite_files/path_files.h"
@@ -34,6 +35,8 @@ constexpr const char* kUsage =
     "                               -> PREFIX.svg\n"
     "  report STUDY_DIR [-o HTML]   the study's pictures, numbers and files\n"
     "                               -> STUDY_DIR/report.html\n"
+    "  export PATH... [OPTIONS]     the results as CSV, NetCDF, GeoTIFF and GeoJSON\n"
+    "                               (riverplume help export)\n"
     "  help [COMMAND]               this text, or one command's\n"
     "\n"
     "options:\n"
@@ -192,8 +195,21 @@ int run_help(int argc, char** argv) {
   const std::string topic = argv[2];
   if (topic == "plot") return print_usage(kPlotUsage);
   if (topic == "report") return print_usage(kReportUsage);
+  if (topic == "export") return print_usage(kExportUsage);
   if (topic == "help") return print_usage(kHelpUsage);
   fail(Status::kUsage, "no help on %s: not a command\n%s", topic.c_str(), kUsage);
+}
+
+// riverplume export PATH...: the files it wrote are named, then its failure.
+int run_export_command(int argc, char** argv) {
+  if (asks_for_help(argc, argv, 2)) return print_usage(kExportUsage);
+  const Expected<ExportOptions> options = parse_export_options(argc, argv, 2);
+  if (!options) fail(options.error().status, "%s", options.error().message.c_str());
+  const ExportRun run = run_export(*options);
+  for (const std::string& file : run.written) std::printf("wrote %s\n", file.c_str());
+  std::fflush(stdout);
+  if (run.failure) fail(run.failure->status, "%s", run.failure->message.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -208,6 +224,7 @@ int riverplume_main(int argc, char** argv) {
   }
   if (command == "help") return run_help(argc, argv);
   if (command == "plot") return run_plot(argc, argv);
+  if (command == "export") return run_export_command(argc, argv);
   if (command == "report") {
     if (asks_for_help(argc, argv, 2)) return print_usage(kReportUsage);
     return run_report(parse_arguments(argc, argv, 2, "report", kReportUsage));

@@ -1,0 +1,244 @@
+#include "riverplume/formats/csv_tables.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "riverplume/formats/output_file.h"
+#include "riverplume/suite_files/seed_stream.h"
+#include "riverplume/suite_files/text_encoding.h"
+
+namespace riverplume {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+// A column of the path table: its name in the CSV header and the kind of
+// quantity it holds (none for the angle, salinities and the dilution).
+struct TableColumn {
+  const char* name;
+  std::optional<Quantity> quantity;
+  const char* fixed_unit;  // the unit of a column that no system converts, or ""
+};
+
+constexpr std::array<TableColumn, kPathColumns> kTableColumns = {{
+    {"x", Quantity::kLength, ""},
+    {"y", Quantity::kLength, ""},
+    {"ang", std::nullopt, "deg"},
+    {"u", Quantity::kVelocity, ""},
+    {"v", Quantity::kVelocity, ""},
+    {"uamb", Quantity::kVelocity, ""},
+    {"diam", Quantity::kLength, ""},  // "width" for the slot jet
+    {"tplm", Quantity::kTemperature, ""},
+    {"tamb", Quantity::kTemperature, ""},
+    {"rplm", Quantity::kDensity, ""},
+    {"ramb", Quantity::kDensity, ""},
+    {"splm", std::nullopt, "mass_fraction"},
+    {"samb", std::nullopt, "mass_fraction"},
+    {"dil", std::nullopt, ""},
+}};
+
+std::string column_name(const char* name, const std::optional<Quantity>& quantity,
+                        const char* fixed_unit, UnitSystem units) {
+  std::string text = name;
+  const std::string_view unit = quantity ? column_unit(*quantity, units) : std::string_view(fixed_unit);
+  if (!unit.empty()) text += "_" + std::string(unit);
+  return text;
+}
+
+// A printed number in the export's units: its own text when nothing
+// converts it, else the converted value.
+std::string value_text(const std::string& text, double value, const std::optional<Quantity>& quantity,
+                       UnitSystem units) {
+  if (!quantity || units == UnitSystem::kUs) return text;
+  return shortest_text(in_units(*quantity, units, value));
+}
+
+std::string length_text(double feet, UnitSystem units) {
+  return shortest_text(in_units(Quantity::kLength, units, feet));
+}
+
+void put_row(std::string& out, const std::vector<std::string>& fields) {
+  for (std::size_t n = 0; n < fields.size(); ++n) {
+    if (n > 0) out += ',';
+    out += csv_field(fields[n]);
+  }
+  out += kLineEnd;
+}
+
+Outcome write_text(const std::string& path, const std::string& text) {
+  Expected<PendingFile> file = begin_file(path, true);
+  if (!file) return file.error();
+  std::fwrite(text.data(), 1, text.size(), file->stream);
+  return commit_file(*file);
+}
+
+const char* stop_name(PlumeStop stop) {
+  switch (stop) {
+    case PlumeStop::kStalled: return "stalled";
+    case PlumeStop::kCentrelineSurface: return "centreline_surface";
+    case PlumeStop::kCentrelineBottom: return "centreline_bottom";
+    case PlumeStop::kStepLimit: return "step_limit";
+  }
+  return "";
+}
+
+// The text of the report's number whose label starts with `label`, or "".
+std::string condition_text(const JetpathConsole& console, std::string_view label) {
+  for (const ConsoleNumber& number : console.conditions)
+    if (number.label.starts_with(label)) return number.text;
+  return "";
+}
+
+}  // namespace
+
+std::string shortest_text(double value) {
+  char text[64];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+  // 64 characters hold any double's shortest form ("-1.7976931348623157e+308").
+  return error == std::errc() ? std::string(text, end) : std::string("nan");
+}
+
+std::string csv_field(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::vector<double> path_lengths(const std::vector<Point>& centre) {
+  std::vector<double> s(centre.size(), 0.0);
+  for (std::size_t n = 1; n < centre.size(); ++n)
+    s[n] = s[n - 1] + std::hypot(centre[n].x - centre[n - 1].x, centre[n].y - centre[n - 1].y);
+  return s;
+}
+
+Outcome write_path_csv(const std::string& path, const JetpathConsole& console,
+                       const std::vector<double>& s, UnitSystem units) {
+  std::vector<std::string> fields;
+  fields.push_back(column_name("s", Quantity::kLength, "", units));
+  for (int n = 0; n < kPathColumns; ++n) {
+    const TableColumn& column = kTableColumns[n];
+    const char* name = n == kColumnSize && !console.round_jet ? "width" : column.name;
+    fields.push_back(column_name(name, column.quantity, column.fixed_unit, units));
+  }
+  std::string text;
+  put_row(text, fields);
+  for (std::size_t r = 0; r < console.rows.size(); ++r) {
+    const PathRow& row = console.rows[r];
+    fields.assign(1, length_text(s[r], units));
+    for (int n = 0; n < kPathColumns; ++n)
+      fields.push_back(value_text(row.text[n], row.value[n], kTableColumns[n].quantity, units));
+    put_row(text, fields);
+  }
+  return write_text(path, text);
+}
+
+Outcome write_summary_csv(const std::string& path, const JetpathConsole& console,
+                          const std::vector<double>& s, UnitSystem units) {
+  // The summary's lines: their column names and quantities.
+  struct SummaryColumn {
+    const char* name;
+    std::optional<Quantity> quantity;
+    const char* fixed_unit;
+  };
+  constexpr std::array<SummaryColumn, kSummaryLines> kSummaryColumns = {{
+      {"min_elevation", Quantity::kLength, ""},
+      {"min_elevation_dt", Quantity::kTemperatureDifference, ""},
+      {"min_elevation_salinity", std::nullopt, "mass_fraction"},
+      {"max_elevation", Quantity::kLength, ""},
+      {"max_elevation_dt", Quantity::kTemperatureDifference, ""},
+      {"max_elevation_salinity", std::nullopt, "mass_fraction"},
+      {"final_elevation", Quantity::kLength, ""},
+      {"final_temperature", Quantity::kTemperature, ""},
+      {"final_salinity", std::nullopt, "mass_fraction"},
+      {"final_dilution", std::nullopt, ""},
+  }};
+  std::vector<std::string> names = {"title", "geometry", "stop_reason", "steps", "froude_initial",
+                                    "entrainment_initial"};
+  std::vector<std::string> values = {as_utf8(console.title), console.round_jet ? "round" : "slot",
+                                     stop_name(console.stop), std::to_string(console.rows.size() - 1),
+                                     condition_text(console, "Froude Number (initial)"),
+                                     condition_text(console, "entrainment coefficient (initial)")};
+  for (int n = 0; n < kSummaryLines; ++n) {
+    const SummaryColumn& column = kSummaryColumns[n];
+    const ConsoleNumber& number = console.summary[n];
+    names.push_back(column_name(column.name, column.quantity, column.fixed_unit, units));
+    values.push_back(value_text(number.text, number.value, column.quantity, units));
+  }
+
+  // Where the march met the surface or the bed: the row after which the
+  // nominal edge's message was printed, and the last row when the centre
+  // line's message ended the march; empty where it did not happen.
+  const long last = static_cast<long>(console.rows.size()) - 1;
+  // The final row's dilution is the summary's own.
+  const auto place = [&](const char* event, long row, bool with_dilution) {
+    names.push_back(column_name((std::string(event) + "_s").c_str(), Quantity::kLength, "", units));
+    names.push_back(column_name((std::string(event) + "_x").c_str(), Quantity::kLength, "", units));
+    if (with_dilution) names.push_back(std::string(event) + "_dilution");
+    if (row < 0) {
+      values.insert(values.end(), with_dilution ? 3 : 2, "");
+      return;
+    }
+    const PathRow& at = console.rows[static_cast<std::size_t>(row)];
+    values.push_back(length_text(s[static_cast<std::size_t>(row)], units));
+    values.push_back(value_text(at.text[kColumnX], at.value[kColumnX], Quantity::kLength, units));
+    if (with_dilution) values.push_back(at.text[kColumnDilution]);
+  };
+  place("final", last, false);
+  place("edge_surface", console.edge_surface_row, true);
+  place("centreline_surface", console.stop == PlumeStop::kCentrelineSurface ? last : -1, true);
+  place("edge_bottom", console.edge_bottom_row, true);
+  place("centreline_bottom", console.stop == PlumeStop::kCentrelineBottom ? last : -1, true);
+
+  std::string text;
+  put_row(text, names);
+  put_row(text, values);
+  return write_text(path, text);
+}
+
+Expected<long> write_seeds_csv(const std::string& path, const std::string& seed_path,
+                               UnitSystem units, const std::optional<MapFrame>& map) {
+  Expected<SeedStream> stream = open_seed_stream(seed_path);
+  if (!stream) return stream.error();
+  Expected<PendingFile> file = begin_file(path, true);
+  if (!file) return file.error();
+  std::vector<std::string> names = {column_name("x", Quantity::kLength, "", units),
+                                    column_name("y", Quantity::kLength, "", units),
+                                    column_name("z", Quantity::kLength, "", units),
+                                    column_name("mass", Quantity::kSeedMass, "", units)};
+  if (map) {
+    names.push_back("easting_" + map->unit_column);
+    names.push_back("northing_" + map->unit_column);
+  }
+  std::string line;
+  put_row(line, names);
+  long seeds = 0;
+  SeedRow seed;
+  for (;;) {
+    std::fwrite(line.data(), 1, line.size(), file->stream);
+    line.clear();
+    const Expected<bool> more = next_seed(*stream, seed);
+    if (!more) return more.error();
+    if (!*more) break;
+    ++seeds;
+    line += value_text(seed.x_text, seed.x, Quantity::kLength, units) + ',';
+    line += value_text(seed.y_text, seed.y, Quantity::kLength, units) + ',';
+    line += value_text(seed.z_text, seed.z, Quantity::kLength, units) + ',';
+    line += value_text(seed.mass_text, seed.mass, Quantity::kSeedMass, units);
+    if (map) {
+      const Point at = to_map(*map, seed.x, seed.y);
+      line += ',' + shortest_text(at.x) + ',' + shortest_text(at.y);
+    }
+    line += kLineEnd;
+  }
+  const Outcome committed = commit_file(*file);
+  if (!committed) return committed.error();
+  return seeds;
+}
+
+}  // namespace riverplume
