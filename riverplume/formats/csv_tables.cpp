@@ -47,16 +47,23 @@ std::string column_name(const char* name, const std::optional<Quantity>& quantit
   return text;
 }
 
+// A real number's text that reads as one: "30" (jetpath's angle, %3.0lf)
+// becomes "30.0", so that a CSV reader gives the column a floating-point type.
+std::string real_text(std::string text) {
+  if (text.find_first_of(".eEnN") == std::string::npos) text += ".0";
+  return text;
+}
+
 // A printed number in the export's units: its own text when nothing
 // converts it, else the converted value.
 std::string value_text(const std::string& text, double value, const std::optional<Quantity>& quantity,
                        UnitSystem units) {
-  if (!quantity || units == UnitSystem::kUs) return text;
-  return shortest_text(in_units(*quantity, units, value));
+  if (!quantity || units == UnitSystem::kUs) return real_text(text);
+  return real_text(shortest_text(in_units(*quantity, units, value)));
 }
 
 std::string length_text(double feet, UnitSystem units) {
-  return shortest_text(in_units(Quantity::kLength, units, feet));
+  return real_text(shortest_text(in_units(Quantity::kLength, units, feet)));
 }
 
 void put_row(std::string& out, const std::vector<std::string>& fields) {
@@ -94,10 +101,15 @@ std::string condition_text(const JetpathConsole& console, std::string_view label
 }  // namespace
 
 std::string shortest_text(double value) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  // 64 characters hold any double's shortest form ("-1.7976931348623157e+308").
-  return error == std::errc() ? std::string(text, end) : std::string("nan");
+  // The shortest digits, in fixed notation unless the exponent form is
+  // much shorter (500000 rather than 5e+05, but 1e-300 as it is).
+  constexpr std::ptrdiff_t kExponentGain = 5;
+  char plain[32], fixed[400];
+  const auto shortest = std::to_chars(plain, plain + sizeof plain, value);
+  const auto positional = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed);
+  if (positional.ec == std::errc() && positional.ptr - fixed <= shortest.ptr - plain + kExponentGain)
+    return std::string(fixed, positional.ptr);
+  return std::string(plain, shortest.ptr);
 }
 
 std::string csv_field(std::string_view text) {
@@ -187,7 +199,7 @@ Outcome write_summary_csv(const std::string& path, const JetpathConsole& console
     const PathRow& at = console.rows[static_cast<std::size_t>(row)];
     values.push_back(length_text(s[static_cast<std::size_t>(row)], units));
     values.push_back(value_text(at.text[kColumnX], at.value[kColumnX], Quantity::kLength, units));
-    if (with_dilution) values.push_back(at.text[kColumnDilution]);
+    if (with_dilution) values.push_back(real_text(at.text[kColumnDilution]));
   };
   place("final", last, false);
   place("edge_surface", console.edge_surface_row, true);
@@ -232,7 +244,7 @@ Expected<long> write_seeds_csv(const std::string& path, const std::string& seed_
     line += value_text(seed.mass_text, seed.mass, Quantity::kSeedMass, units);
     if (map) {
       const Point at = to_map(*map, seed.x, seed.y);
-      line += ',' + shortest_text(at.x) + ',' + shortest_text(at.y);
+      line += ',' + real_text(shortest_text(at.x)) + ',' + real_text(shortest_text(at.y));
     }
     line += kLineEnd;
   }

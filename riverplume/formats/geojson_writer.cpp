@@ -24,8 +24,8 @@ struct DatasetCloser {
 };
 
 // The positions the file holds for local points (x, y) in ft.
-Outcome positions(const std::optional<MapFrame>& map, UnitSystem units, std::vector<double>& x,
-                  std::vector<double>& y) {
+Outcome positions(const std::optional<MapFrame>& map, const std::optional<LonLatTransform>& lon_lat,
+                  UnitSystem units, std::vector<double>& x, std::vector<double>& y) {
   if (!map) {
     for (std::size_t n = 0; n < x.size(); ++n) {
       x[n] = in_units(Quantity::kLength, units, x[n]);
@@ -38,7 +38,7 @@ Outcome positions(const std::optional<MapFrame>& map, UnitSystem units, std::vec
     x[n] = at.x;
     y[n] = at.y;
   }
-  return map_to_lon_lat(*map, x, y);
+  return to_lon_lat(*lon_lat, x, y);
 }
 
 struct SeedLayer {
@@ -48,8 +48,9 @@ struct SeedLayer {
 
 Outcome add_seeds(SeedLayer& out, std::vector<double>& x, std::vector<double>& y,
                   const std::vector<double>& z, const std::vector<double>& mass,
-                  const std::optional<MapFrame>& map, UnitSystem units, const std::string& path) {
-  const Outcome placed = positions(map, units, x, y);
+                  const std::optional<MapFrame>& map, const std::optional<LonLatTransform>& lon_lat,
+                  UnitSystem units, const std::string& path) {
+  const Outcome placed = positions(map, lon_lat, units, x, y);
   if (!placed) return placed;
   OGRFeature feature(out.layer->GetLayerDefn());
   for (std::size_t n = 0; n < x.size(); ++n) {
@@ -74,6 +75,12 @@ Expected<long> write_seeds_geojson(const std::string& path, const std::vector<Po
   use_gdal();
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GeoJSON");
   if (driver == nullptr) return failure(Status::kFormatLibrary, "GDAL was built without its GeoJSON driver");
+  std::optional<LonLatTransform> lon_lat;
+  if (map) {
+    Expected<LonLatTransform> transform = lon_lat_transform(*map);
+    if (!transform) return transform.error();
+    lon_lat = std::move(*transform);
+  }
   Expected<SeedStream> stream = open_seed_stream(seed_path);
   if (!stream) return stream.error();
   Expected<PendingFile> pending = begin_file(path, false);
@@ -133,7 +140,7 @@ Expected<long> write_seeds_geojson(const std::string& path, const std::vector<Po
     x.push_back(vertex.x);
     y.push_back(vertex.y);
   }
-  const Outcome placed = positions(map, units, x, y);
+  const Outcome placed = positions(map, lon_lat, units, x, y);
   if (!placed) return placed.error();
   {
     auto ring = std::make_unique<OGRLinearRing>();
@@ -157,7 +164,7 @@ Expected<long> write_seeds_geojson(const std::string& path, const std::vector<Po
     z.push_back(seed.z);
     mass.push_back(seed.mass);
     if (x.size() == kSeedBatch) {
-      const Outcome added = add_seeds(out, x, y, z, mass, map, units, path);
+      const Outcome added = add_seeds(out, x, y, z, mass, map, lon_lat, units, path);
       if (!added) return added.error();
       z.clear();
       mass.clear();
@@ -165,7 +172,7 @@ Expected<long> write_seeds_geojson(const std::string& path, const std::vector<Po
     more = next_seed(*stream, seed);
     if (!more) return more.error();
   }
-  const Outcome added = add_seeds(out, x, y, z, mass, map, units, path);
+  const Outcome added = add_seeds(out, x, y, z, mass, map, lon_lat, units, path);
   if (!added) return added.error();
   CPLErrorReset();
   dataset.reset();  // the collection's closing bracket is written as it closes

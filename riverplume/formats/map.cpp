@@ -105,21 +105,26 @@ Point to_map(const MapFrame& frame, double x_ft, double y_ft) {
           frame.origin_y + (frame.sin_rotation * u + frame.cos_rotation * v)};
 }
 
-Outcome map_to_lon_lat(const MapFrame& frame, std::vector<double>& x, std::vector<double>& y) {
+Expected<LonLatTransform> lon_lat_transform(const MapFrame& frame) {
   Expected<OGRSpatialReference> from = spatial_reference(frame.wkt);
   if (!from) return from.error();
   OGRSpatialReference wgs84;
   wgs84.SetWellKnownGeogCS("WGS84");
   wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-  std::unique_ptr<OGRCoordinateTransformation> transform(
-      OGRCreateCoordinateTransformation(&*from, &wgs84));
-  if (!transform)
+  LonLatTransform lon_lat;
+  lon_lat.crs_name = frame.crs_name;
+  lon_lat.transform.reset(OGRCreateCoordinateTransformation(&*from, &wgs84));
+  if (!lon_lat.transform)
     return failure(Status::kUnknownCrs, "no transformation from %s to WGS 84 (%s)",
                    frame.crs_name.c_str(), gdal_message().c_str());
+  return lon_lat;
+}
+
+Outcome to_lon_lat(const LonLatTransform& lon_lat, std::vector<double>& x, std::vector<double>& y) {
   if (x.empty()) return Done{};
-  if (!transform->Transform(static_cast<int>(x.size()), x.data(), y.data()))
+  if (!lon_lat.transform->Transform(static_cast<int>(x.size()), x.data(), y.data()))
     return failure(Status::kUnknownCrs, "a point cannot be turned from %s into WGS 84 (%s)",
-                   frame.crs_name.c_str(), gdal_message().c_str());
+                   lon_lat.crs_name.c_str(), gdal_message().c_str());
   return Done{};
 }
 

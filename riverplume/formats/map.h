@@ -5,11 +5,14 @@
 // coordinates of the origin.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "riverplume/draw/svg.h"
 #include "riverplume/expected.h"
+
+class OGRCoordinateTransformation;  // GDAL's, made and used in map.cpp only
 
 namespace riverplume {
 
@@ -42,9 +45,17 @@ Expected<MapFrame> make_map_frame(const MapOptions& options);
 //   map = origin + units_per_foot * R(rotation) * (x, y).
 Point to_map(const MapFrame& frame, double x_ft, double y_ft);
 
-// Map coordinates of the frame, turned into longitude and latitude of
-// WGS 84 in degrees, in place (x becomes the longitude).
-Outcome map_to_lon_lat(const MapFrame& frame, std::vector<double>& x, std::vector<double>& y);
+// GDAL's transformation from the frame's system to longitude and latitude
+// of WGS 84, made once for all the points of a file.
+struct LonLatTransform {
+  std::shared_ptr<OGRCoordinateTransformation> transform;
+  std::string crs_name;
+};
+Expected<LonLatTransform> lon_lat_transform(const MapFrame& frame);
+
+// Map coordinates turned into longitude and latitude in degrees, in place
+// (x becomes the longitude).
+Outcome to_lon_lat(const LonLatTransform& lon_lat, std::vector<double>& x, std::vector<double>& y);
 
 // An attribute of a CF grid-mapping variable: text or numbers.
 struct CfAttribute {
