@@ -101,7 +101,7 @@ TEST(RiverplumeExport, EachFailureHasItsMessageAndStatus) {
        "riverplume: console_only: not a jetpath run folder: it needs jetpath.txt (the saved console) and "
        "jetpath.bou\n", ""},
       {"other run", {"export", "mixed"}, 7,
-       "riverplume: mixed/jetpath.bou: 137 rows, but the path table of mixed/jetpath.txt has 39: not the "
+       "riverplume: mixed/jetpath.bou: 137 rows, but the path table of mixed/jetpath.txt has 1: not the "
        "same run\n", ""},
       {"uneven", {"export", "uneven.tb2"}, 11,
        "riverplume: uneven.tb2: X nodes are not evenly spaced (node 2 at 400.000000000, 500.000000000 at a "

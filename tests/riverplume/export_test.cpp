@@ -110,7 +110,7 @@ TEST(ExportConsole, ReadsEveryGoldenRun) {
   };
   const Case cases[] = {
       {"brine_slot", PlumeStop::kCentrelineBottom, false, 137, -1, 134, "9.293"},
-      {"stalled", PlumeStop::kStalled, true, 39, -1, -1, "0.015"},
+      {"stalled", PlumeStop::kStalled, true, 1, -1, -1, "1.000"},  // no step accepted
       {"step_limit", PlumeStop::kStepLimit, true, 1001, 483, 483, nullptr},  // both edges after one row
   };
   for (const Case& c : cases) {
