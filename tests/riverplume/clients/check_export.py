@@ -321,6 +321,17 @@ def main():
         check(math.isclose(e, node[0], abs_tol=1e-6) and math.isclose(n, node[1], abs_tol=1e-6),
               f"NetCDF: node (1000 ft, 0) at ({e}, {n}), not {node}")
         check_grid(os.path.join(survey, "scatgrd.tb3"), out, "us", placed)
+        # Without a rotation x and y are the map coordinates themselves.
+        north = os.path.join(scratch, "north")
+        run([riverplume, "export", "gaps.tb2", "-o", north, "--crs", "EPSG:32615", "--origin", "500000,4649776"],
+            scratch)
+        ds = xr.open_dataset(os.path.join(north, "gaps.nc"))
+        check(np.allclose(ds["x"].values, [500000, 500000 + 152.4, 500000 + 304.8], rtol=0, atol=1e-9) and
+              np.allclose(ds["y"].values, [4649776, 4649776 + 76.2], rtol=0, atol=1e-9) and
+              ds["x"].attrs.get("standard_name") == "projection_x_coordinate" and
+              ds["log10_concentration"].attrs.get("grid_mapping", ds["log10_concentration"].encoding.get("grid_mapping")) == "crs",
+              f"NetCDF without rotation: x {ds['x'].values}, y {ds['y'].values}")
+        check_grid(gaps, north, "us", (*origin, 0.0))
         doc, seeds, table = check_seeds(os.path.join(survey, "PLUME"), out, "us", placed)
         utm, wgs84 = osr.SpatialReference(), osr.SpatialReference()
         utm.ImportFromEPSG(32615)
