@@ -63,8 +63,7 @@ ReadSamples read_file(const std::string& path) {
   r.set.dimension = n.four_value > n.three_value ? 3 : 2;
   const int count = static_cast<int>(r.set.dimension == 3 ? n.four_value : n.three_value);
   r.block.assign(static_cast<size_t>(r.set.dimension + 1) * static_cast<size_t>(count), 0.0);
-  r.set.block = r.block.data();
-  r.set.C = r.set.block;
+  r.set.C = r.block.data();
   r.set.X = r.set.C + count;
   r.set.Y = r.set.X + count;
   r.set.Z = r.set.dimension == 3 ? r.set.Y + count : nullptr;
@@ -125,9 +124,9 @@ void BM_Grid(benchmark::State& state) {
   const auto path = state.range(5) == 0 ? scatgrd::SearchPath::index : scatgrd::SearchPath::scan;
   for (auto _ : state) {
     const Grid g = interpolate_grid(s, static_cast<int>(state.range(2)), static_cast<int>(state.range(3)),
-                                    static_cast<int>(state.range(4)), path);
+                                    static_cast<int>(state.range(4)), path)
+                       .value();
     state.counters["nodes"] = static_cast<double>(g.Nx) * g.Ny * g.Nz;
-    free(g.block);
   }
 }
 
@@ -156,8 +155,7 @@ void BM_CopiesOfOneSample(benchmark::State& state) {
   SampleSet s;
   s.dimension = 2;
   s.count = n;
-  s.block = block.data();
-  s.C = s.block;
+  s.C = block.data();
   s.X = s.C + n;
   s.Y = s.X + n;
   for (int m = 0; m < n; ++m) {
@@ -177,7 +175,7 @@ void BM_CopiesOfOneSample(benchmark::State& state) {
   s.Ymax = 300;
   s.Cmin = 0.5;
   s.Cmax = 4;
-  for (auto _ : state) free(interpolate_grid(s, 300, 100, 0, SearchPath::index).block);
+  for (auto _ : state) benchmark::DoNotOptimize(interpolate_grid(s, 300, 100, 0, SearchPath::index).ok());
 }
 BENCHMARK(BM_CopiesOfOneSample)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
@@ -187,7 +185,7 @@ void BM_SmallGrid(benchmark::State& state) {
   const SampleSet& s = samples_of(static_cast<int>(state.range(0)), 2).set;
   const auto path = state.range(1) == 0 ? scatgrd::SearchPath::index : scatgrd::SearchPath::scan;
   const int N = static_cast<int>(state.range(2));
-  for (auto _ : state) free(interpolate_grid(s, N, N, 0, path).block);
+  for (auto _ : state) benchmark::DoNotOptimize(interpolate_grid(s, N, N, 0, path).ok());
 }
 BENCHMARK(BM_SmallGrid)
     ->ArgNames({"n", "scan", "N"})

@@ -127,12 +127,12 @@ void BM_WriteGrid(benchmark::State& state) {
   const std::string dat = folder + "/scatgrd.dat";
   const std::string table = folder + (Nz > 1 ? "/scatgrd.tb3" : "/scatgrd.tb2");
   for (auto _ : state) {
-    scatgrd::write_tecplot_file(dat.c_str(), b.grid, Nz > 1 ? 3 : 2, text);
-    if (Nz > 1) {
-      scatgrd::write_tb3_file(table.c_str(), b.grid, text);
-    } else {
-      scatgrd::write_tb2_file(table.c_str(), b.grid, text);
-    }
+    const bool written =
+        scatgrd::write_tecplot_file(dat.c_str(), b.grid, Nz > 1 ? 3 : 2, text).ok() &&
+        (Nz > 1 ? scatgrd::write_tb3_file(table.c_str(), b.grid, text)
+                : scatgrd::write_tb2_file(table.c_str(), b.grid, text))
+            .ok();
+    if (!written) state.SkipWithError("a grid file could not be written");
   }
   state.counters["nodes"] = static_cast<double>(b.grid.Nx) * b.grid.Ny * b.grid.Nz;
   unlink(dat.c_str());

@@ -1,10 +1,13 @@
-// Every way a scatgrd run can fail: the codes that error_exit prints, and
-// the one exit status of every failure.
+// Every way a scatgrd run can fail: the codes it prints, the message of each,
+// and the one exit status of every failure.
 #pragma once
+
+#include <string>
+#include <vector>
 
 namespace scatgrd {
 
-// Printed as "error CODE: message"; the process then exits with kFailureStatus.
+// Printed as "error CODE: message"; the run then ends with kFailureStatus.
 enum ErrorCode : int {
   kCannotOpenSamples = 54,     // can't open file
   kMixedDimension = 79,        // data is not consistently 2D (X,Y,C) or 3D (X,Y,Z,C)
@@ -26,5 +29,17 @@ enum ErrorCode : int {
 
 // Exit status after a usage message or any error; 0 after a complete run.
 constexpr int kFailureStatus = 1;
+
+// What stopped a run: the code of the site that gave up and the numbers its
+// message prints, in the order it prints them. The run order turns it into
+// text; nothing below it prints an error.
+struct Failure {
+  ErrorCode code = kCannotOpenSamples;
+  std::vector<long long> numbers;
+};
+
+// The message of a failure, without the "error CODE: " before it and without
+// a line end: the code's text with the failure's numbers filled in.
+std::string error_message(const Failure& failure);
 
 }  // namespace scatgrd

@@ -1,10 +1,12 @@
 #include "scatgrd/grid_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
-#include "scatgrd/error_exit.h"
 #include "scatgrd/fixed_format.h"
+#include "scatgrd/open_file.h"
 
 namespace scatgrd {
 
@@ -22,20 +24,18 @@ constexpr size_t kChunkBytes = size_t{1} << 16;
 constexpr size_t kLineRoom =
     std::max(size_t{kFixedTextRoom} + 1, 4 * (size_t{kGeneralTextRoom} + 1));
 
-FILE* create_output_file(const char* path, ErrorCode create_error) {
+OpenFile create_output_file(const char* path) {
   fprintf(stderr, "output file: %s\n", path);
-  g_output_file = fopen(path, "w");
-  if (g_output_file == nullptr) error_exit(create_error, "can't create output file");
-  return g_output_file;
+  return OpenFile(fopen(path, "w"));
 }
 
 // A full disk shows only when the buffered text is flushed, so the close is checked too.
-void close_output_file(ErrorCode write_error) {
-  FILE* f = g_output_file;
-  g_output_file = nullptr;
+Outcome<Done> close_output_file(OpenFile file, ErrorCode write_error) {
+  FILE* f = file.release();
   bool ok = fflush(f) == 0 && ferror(f) == 0;
   if (fclose(f) != 0) ok = false;
-  if (!ok) error_exit(write_error, "can't write output file");
+  if (!ok) return Failure{write_error, {}};
+  return Done{};
 }
 
 // Lines of the fast path on their way to the file. A line starts below
@@ -129,8 +129,10 @@ void write_table(FILE* f, const char* label, const double* values, int count, Te
 }
 }  // namespace
 
-void write_tecplot_file(const char* path, const Grid& g, int dimension, TextPath text) {
-  FILE* f = create_output_file(path, kCannotCreateTecplot);
+Outcome<Done> write_tecplot_file(const char* path, const Grid& g, int dimension, TextPath text) {
+  OpenFile file = create_output_file(path);
+  if (file == nullptr) return Failure{kCannotCreateTecplot, {}};
+  FILE* f = file.get();
   fprintf(f, "# this file can be read by Tecplot\n");
   if (dimension == 3) {
     fprintf(f, "VARIABLES=\"X\", \"Y\", \"Z\", \"log(C)\"\n");
@@ -144,26 +146,30 @@ void write_tecplot_file(const char* path, const Grid& g, int dimension, TextPath
   } else {
     write_tecplot_nodes_fast(f, g, dimension);
   }
-  close_output_file(kCannotWriteTecplot);
+  return close_output_file(std::move(file), kCannotWriteTecplot);
 }
 
-void write_tb2_file(const char* path, const Grid& g, TextPath text) {
-  FILE* f = create_output_file(path, kCannotCreateTb2);
+Outcome<Done> write_tb2_file(const char* path, const Grid& g, TextPath text) {
+  OpenFile file = create_output_file(path);
+  if (file == nullptr) return Failure{kCannotCreateTb2, {}};
+  FILE* f = file.get();
   fprintf(f, "*this file can be read by GRQ\n");
   write_table(f, "Nx", g.X, g.Nx, text);
   write_table(f, "Ny", g.Y, g.Ny, text);
   write_table(f, "Nx*Ny", g.values, g.Nx * g.Ny, text);
-  close_output_file(kCannotWriteTb2);
+  return close_output_file(std::move(file), kCannotWriteTb2);
 }
 
-void write_tb3_file(const char* path, const Grid& g, TextPath text) {
-  FILE* f = create_output_file(path, kCannotCreateTb3);
+Outcome<Done> write_tb3_file(const char* path, const Grid& g, TextPath text) {
+  OpenFile file = create_output_file(path);
+  if (file == nullptr) return Failure{kCannotCreateTb3, {}};
+  FILE* f = file.get();
   fprintf(f, "*this file can be read by GRQ\n");
   write_table(f, "Nx", g.X, g.Nx, text);
   write_table(f, "Ny", g.Y, g.Ny, text);
   write_table(f, "Nz", g.Z, g.Nz, text);
   write_table(f, "Nx*Ny*Nz", g.values, g.Nx * g.Ny * g.Nz, text);
-  close_output_file(kCannotWriteTb3);
+  return close_output_file(std::move(file), kCannotWriteTb3);
 }
 
 }  // namespace scatgrd

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scatgrd/gridding.h"
+#include "scatgrd/outcome.h"
 
 namespace scatgrd {
 
@@ -11,12 +12,17 @@ namespace scatgrd {
 // same bytes.
 enum class TextPath { fast, plain };
 
-// "scatgrd.dat": header, zone line and one line per node, i fastest.
-void write_tecplot_file(const char* path, const Grid& grid, int dimension,
-                        TextPath text = TextPath::fast);
-// "scatgrd.tb2": count lines, X nodes, Y nodes and values of a 2D grid.
-void write_tb2_file(const char* path, const Grid& grid, TextPath text = TextPath::fast);
-// "scatgrd.tb3": count lines, X, Y and Z nodes and values of a 3D grid.
-void write_tb3_file(const char* path, const Grid& grid, TextPath text = TextPath::fast);
+// Each writer prints "output file: PATH", creates the file, writes it whole
+// and closes it. It fails with its create code when the file cannot be
+// created and with its write code when the text did not all reach it (the
+// file is closed then, and what was written stays).
+
+// "scatgrd.dat": header, zone line and one line per node, i fastest (300, 301).
+Outcome<Done> write_tecplot_file(const char* path, const Grid& grid, int dimension,
+                                 TextPath text = TextPath::fast);
+// "scatgrd.tb2": count lines, X nodes, Y nodes and values of a 2D grid (328, 329).
+Outcome<Done> write_tb2_file(const char* path, const Grid& grid, TextPath text = TextPath::fast);
+// "scatgrd.tb3": count lines, X, Y and Z nodes and values of a 3D grid (349, 350).
+Outcome<Done> write_tb3_file(const char* path, const Grid& grid, TextPath text = TextPath::fast);
 
 }  // namespace scatgrd

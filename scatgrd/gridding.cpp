@@ -3,10 +3,10 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
+#include <new>
 
 #include "common/round_nearest.h"
-#include "scatgrd/error_exit.h"
 
 namespace scatgrd {
 
@@ -38,29 +38,27 @@ void place_nodes(double* nodes, int N, Range r) {
   for (int i = 0; i < N; ++i) nodes[i] = r.lo + ((r.hi - r.lo) * i) / (N - 1);
 }
 
-void refuse_unusable_size(const SampleSet& s, const GridSize& g) {
+// Sizes below 2 give no node spacing, and a grid must be indexable by an int.
+Outcome<Done> check_usable_size(const SampleSet& s, const GridSize& g) {
   const bool too_small =
       g.Nx < kMinNodes || g.Ny < kMinNodes || (s.dimension == 3 && g.Nz < kMinNodes);
-  if (too_small) error_exit(kGridTooSmall, "grid sizes must be at least %i", kMinNodes);
-  if (grid_fits(g)) return;
-  if (s.dimension == 3) {
-    error_exit(kGridTooLarge, "grid of %i x %i x %i nodes is too large (at most %i values)",
-               g.Nx, g.Ny, g.Nz, INT_MAX);
-  }
-  error_exit(kGridTooLarge, "grid of %i x %i nodes is too large (at most %i values)", g.Nx,
-             g.Ny, INT_MAX);
+  if (too_small) return Failure{kGridTooSmall, {kMinNodes}};
+  if (grid_fits(g)) return Done{};
+  if (s.dimension == 3) return Failure{kGridTooLarge, {g.Nx, g.Ny, g.Nz, INT_MAX}};
+  return Failure{kGridTooLarge, {g.Nx, g.Ny, INT_MAX}};
 }
 
-Grid allocate_grid(const GridSize& size) {
+Outcome<Grid> allocate_grid(const GridSize& size) {
   Grid g;
   g.Nx = size.Nx;
   g.Ny = size.Ny;
   g.Nz = size.Nz;
   const size_t nodes = static_cast<size_t>(g.Nx) * g.Ny * g.Nz;
   const size_t cells = nodes + g.Nx + g.Ny + g.Nz;
-  g.block = static_cast<double*>(calloc(cells, sizeof(double)));
-  if (g.block == nullptr) error_exit(kGridMemory, "can't allocate memory");
-  g.values = g.block;
+  // Zero-filled (the Z slot of a 2D grid stays 0), and null when the memory is not there.
+  g.block.reset(new (std::nothrow) double[cells]());
+  if (g.block == nullptr) return Failure{kGridMemory, {}};
+  g.values = g.block.get();
   g.X = g.values + nodes;
   g.Y = g.X + g.Nx;
   g.Z = g.Y + g.Ny;
@@ -132,7 +130,7 @@ bool grid_fits(const GridSize& g) {
   return total <= INT_MAX;
 }
 
-Grid interpolate_grid(const SampleSet& s, int Nx, int Ny, int Nz, SearchPath path) {
+Outcome<Grid> interpolate_grid(const SampleSet& s, int Nx, int Ny, int Nz, SearchPath path) {
   fprintf(stderr, "begin interpolation\n");
   fprintf(stderr, "using octants\n");
   const GridSize size = choose_grid_size(s, Nx, Ny, Nz);
@@ -141,8 +139,11 @@ Grid interpolate_grid(const SampleSet& s, int Nx, int Ny, int Nz, SearchPath pat
   } else {
     fprintf(stderr, "Nx=%i, Ny=%i\n", size.Nx, size.Ny);
   }
-  refuse_unusable_size(s, size);
-  Grid g = allocate_grid(size);
+  const Outcome<Done> usable = check_usable_size(s, size);
+  if (!usable.ok()) return usable.failure;
+  Outcome<Grid> allocated = allocate_grid(size);
+  if (!allocated.ok()) return allocated.failure;
+  Grid& g = allocated.value();
 
   fprintf(stderr, "expanding domain by %lG%%\n", kExpandPercent);
   const Range rx = widen({s.Xmin, s.Xmax});
@@ -171,7 +172,7 @@ Grid interpolate_grid(const SampleSet& s, int Nx, int Ny, int Nz, SearchPath pat
     if (s.dimension == 3) print_progress(n, g, s.dimension);
   }
   fprintf(stderr, "\rdone\n");
-  return g;
+  return allocated;
 }
 
 }  // namespace scatgrd

@@ -1,7 +1,10 @@
 // Octant inverse-distance gridding of the sample set.
 #pragma once
 
+#include <memory>
+
 #include "scatgrd/octant_index.h"
+#include "scatgrd/outcome.h"
 #include "scatgrd/samples.h"
 
 namespace scatgrd {
@@ -9,9 +12,10 @@ namespace scatgrd {
 // The regular grid of one run. values, X, Y and Z are cut, in that order,
 // from one zero-filled block of Nx*Ny*Nz + Nx + Ny + Nz doubles. Node (i, j, k)
 // is values[i + Nx * (j + Ny * k)]; for 2D data Nz is 1 and Z[0] stays 0.
+// The grid owns its block.
 struct Grid {
   int Nx = 0, Ny = 0, Nz = 0;
-  double* block = nullptr;
+  std::unique_ptr<double[]> block;
   double* values = nullptr;
   double* X = nullptr;
   double* Y = nullptr;
@@ -50,9 +54,11 @@ GridSize choose_grid_size(const SampleSet& samples, int Nx, int Ny, int Nz);
 bool grid_fits(const GridSize& size);
 
 // Chooses or takes the grid size, widens the extent by 5 %, and fills every
-// node; prints its progress to standard error. The search path changes the
-// time taken, never a value: the automatic choice takes the tree where it pays.
-Grid interpolate_grid(const SampleSet& samples, int Nx, int Ny, int Nz,
+// node; prints its progress to standard error. Fails with 159 for a size
+// below 2, 160 for a grid an int cannot index and 158 when its memory is not
+// there. The search path changes the time taken, never a value: the automatic
+// choice takes the tree where it pays.
+Outcome<Grid> interpolate_grid(const SampleSet& samples, int Nx, int Ny, int Nz,
                       SearchPath path = SearchPath::automatic);
 
 }  // namespace scatgrd

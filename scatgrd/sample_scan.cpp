@@ -1,5 +1,6 @@
 #include "scatgrd/sample_scan.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cstdio>
 
@@ -88,6 +89,14 @@ PlainNumber read_plain_number(const char* p) {
 // and a power of ten up to 10^22 are both exact doubles, so one correctly
 // rounded multiplication or division gives the nearest double; every other
 // number goes to from_chars. False when from_chars finds it out of range.
+//
+// The argument rests on two facts of the platform. The product or quotient
+// is rounded once, to double: no wider intermediate (x87 extended precision
+// would round twice), which FLT_EVAL_METHOD 0 promises. And it is rounded to
+// nearest, ties to even, as strtod rounds: the C default, which the programs
+// never change (the scanner's test checks the mode it runs in).
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round once, to double");
+
 bool convert(const char* text, const PlainNumber& n, double& value) {
   if (n.exact_digits && n.digits <= kMaxExactMantissa && n.exponent >= -kMaxExactPower &&
       n.exponent <= kMaxExactPower) {

@@ -2,9 +2,9 @@
 
 #include <cfloat>
 #include <climits>
-#include <cstdlib>
+#include <new>
 
-#include "scatgrd/error_exit.h"
+#include "scatgrd/open_file.h"
 #include "scatgrd/sample_scan.h"
 
 namespace scatgrd {
@@ -27,7 +27,7 @@ int decide_dimension(const LineCounts& n) {
 }
 
 void cut_columns(SampleSet& s) {
-  s.C = s.block;
+  s.C = s.block.get();
   s.X = s.C + s.count;
   s.Y = s.X + s.count;
   s.Z = s.dimension == 3 ? s.Y + s.count : nullptr;
@@ -84,21 +84,21 @@ long long store_samples(FILE* f, SampleSet& s, int capacity) {
   return matching;
 }
 
-int checked_sample_count(const LineCounts& n, int dimension) {
+Outcome<int> checked_sample_count(const LineCounts& n, int dimension) {
   const long long found = dimension == 2 ? n.three_value : n.four_value;
   fprintf(stderr, "%lli points found\n", found);
   const int least = kSamplesPerDimension * dimension;
-  if (found < least) error_exit(kTooFewSamples, "less than %i points", least);
-  if (found > INT_MAX) error_exit(kTooManySamples, "more than %i points", INT_MAX);
+  if (found < least) return Failure{kTooFewSamples, {least}};
+  if (found > INT_MAX) return Failure{kTooManySamples, {INT_MAX}};
   return static_cast<int>(found);
 }
 
-SampleSet read_samples(const char* path) {
+Outcome<SampleSet> read_samples(const char* path) {
   fprintf(stderr, "reading data: %s\n", path);
-  g_point_file = fopen(path, "r");
-  if (g_point_file == nullptr) error_exit(kCannotOpenSamples, "can't open file");
+  OpenFile file(fopen(path, "r"));
+  if (file == nullptr) return Failure{kCannotOpenSamples, {}};
 
-  const LineCounts n = count_sample_lines(g_point_file);
+  const LineCounts n = count_sample_lines(file.get());
   fprintf(stderr, "%lli lines read\n", n.lines);
 
   SampleSet s;
@@ -108,27 +108,24 @@ SampleSet read_samples(const char* path) {
   } else if (s.dimension == 3) {
     fprintf(stderr, "data is 3D (X,Y,Z,C)\n");
   } else {
-    error_exit(kMixedDimension, "data is not consistently 2D (X,Y,C) or 3D (X,Y,Z,C)");
+    return Failure{kMixedDimension, {}};
   }
-  s.count = checked_sample_count(n, s.dimension);
+  const Outcome<int> count = checked_sample_count(n, s.dimension);
+  if (!count.ok()) return count.failure;
+  s.count = count.value();
 
+  // Zero-filled, and null rather than an exception when the memory is not there.
   const size_t cells = static_cast<size_t>(s.dimension + 1) * static_cast<size_t>(s.count);
-  s.block = static_cast<double*>(calloc(cells, sizeof(double)));
-  if (s.block == nullptr) error_exit(kSampleMemory, "can't allocate memory");
+  s.block.reset(new (std::nothrow) double[cells]());
+  if (s.block == nullptr) return Failure{kSampleMemory, {}};
   cut_columns(s);
 
   // A pipe cannot be rewound; its second pass would find nothing.
-  if (fseek(g_point_file, 0L, SEEK_SET) != 0) {
-    error_exit(kCannotRewindSamples, "can't rewind data file: it must be read twice");
-  }
+  if (fseek(file.get(), 0L, SEEK_SET) != 0) return Failure{kCannotRewindSamples, {}};
   const int capacity = s.count;
-  const long long matching = store_samples(g_point_file, s, capacity);
-  if (matching != capacity) {
-    error_exit(kSamplesChanged, "data file changed while it was read (%i points found, then %lli)",
-               capacity, matching);
-  }
-  fclose(g_point_file);
-  g_point_file = nullptr;
+  const long long matching = store_samples(file.get(), s, capacity);
+  if (matching != capacity) return Failure{kSamplesChanged, {capacity, matching}};
+  file.reset();
 
   print_ranges(s);
   return s;

@@ -2,15 +2,20 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
+
+#include "scatgrd/outcome.h"
 
 namespace scatgrd {
 
 // Sample columns of one run. C, X, Y and Z are cut, in that order, from one
 // zero-filled block of (dimension + 1) x count doubles; Z is null for 2D data.
+// The reader's sets own their block; a set built over columns that someone
+// else owns (a test's) leaves it null.
 struct SampleSet {
   int dimension = 0;  // 2: lines of X, Y, C; 3: lines of X, Y, Z, C
   int count = 0;      // samples stored
-  double* block = nullptr;
+  std::unique_ptr<double[]> block;
   double* C = nullptr;
   double* X = nullptr;
   double* Y = nullptr;
@@ -38,10 +43,9 @@ struct LineCounts {
 LineCounts count_sample_lines(FILE* f, LineCounts n = {});
 
 // The number of samples the first pass found for `dimension` (2 or 3),
-// printed as "%lli points found"; stops the program through error_exit with
-// 82 for fewer than 3 x dimension and 83 for more than the sample count
-// (an int) can hold.
-int checked_sample_count(const LineCounts& n, int dimension);
+// printed as "%lli points found"; fails with 82 for fewer than
+// 3 x dimension and 83 for more than the sample count (an int) can hold.
+Outcome<int> checked_sample_count(const LineCounts& n, int dimension);
 
 // The second pass: stores the lines that give exactly dimension + 1 values,
 // in file order, into the block of `samples` (never more than `capacity` of
@@ -49,8 +53,8 @@ int checked_sample_count(const LineCounts& n, int dimension);
 // Returns the number of such lines in the file, which may exceed capacity.
 long long store_samples(FILE* f, SampleSet& samples, int capacity);
 
-// Reads the point file in two passes and returns the filled sample set;
-// stops the program through error_exit on failure.
-SampleSet read_samples(const char* path);
+// Reads the point file in two passes and returns the filled sample set, or
+// the failure that stopped the reading (the file is closed either way).
+Outcome<SampleSet> read_samples(const char* path);
 
 }  // namespace scatgrd

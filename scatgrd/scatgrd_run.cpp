@@ -6,11 +6,10 @@
 
 #include "scatgrd/error_codes.h"
 #include "scatgrd/grid_files.h"
+#include "scatgrd/gridding.h"
+#include "scatgrd/samples.h"
 
 namespace scatgrd {
-
-SampleSet g_samples;
-Grid g_grid;
 
 namespace {
 constexpr char kTecplotPath[] = "scatgrd.dat";
@@ -27,6 +26,12 @@ bool read_requested_sizes(int argc, char** argv, int dimension, RunSettings& run
   run.Ny = read_size(argv[3]);
   if (dimension == 3) run.Nz = read_size(argv[4]);
   return true;
+}
+
+// Prints the failure in the program's format and gives the exit status.
+int report(const Failure& failure) {
+  fprintf(stderr, "\nerror %i: %s\n", failure.code, error_message(failure).c_str());
+  return kFailureStatus;
 }
 }  // namespace
 
@@ -45,20 +50,23 @@ int run_scatgrd(int argc, char** argv) {
   }
   RunSettings run;
   run.data_path = argv[1];
-  g_samples = read_samples(run.data_path);  // first: the number of sizes depends on the data
-  if (!read_requested_sizes(argc, argv, g_samples.dimension, run)) {
+  Outcome<SampleSet> read = read_samples(run.data_path);  // first: the sizes depend on the data
+  if (!read.ok()) return report(read.failure);
+  const SampleSet& samples = read.value();
+  if (!read_requested_sizes(argc, argv, samples.dimension, run)) {
     fprintf(stderr,
             "If you supply Nx,Ny for 2D or Nx,Ny,Nz for 3D\nyou must supply exactly 2 or 3 "
             "numbers\ncorresponding to the dimension of the data.\n");
     return kFailureStatus;
   }
-  g_grid = interpolate_grid(g_samples, run.Nx, run.Ny, run.Nz);
-  write_tecplot_file(kTecplotPath, g_grid, g_samples.dimension);
-  if (g_samples.dimension == 3) {
-    write_tb3_file(kTb3Path, g_grid);
-  } else {
-    write_tb2_file(kTb2Path, g_grid);
-  }
+  const Outcome<Grid> gridded = interpolate_grid(samples, run.Nx, run.Ny, run.Nz);
+  if (!gridded.ok()) return report(gridded.failure);
+  const Grid& grid = gridded.value();
+  const Outcome<Done> tecplot = write_tecplot_file(kTecplotPath, grid, samples.dimension);
+  if (!tecplot.ok()) return report(tecplot.failure);  // no table file after a failed Tecplot file
+  const Outcome<Done> table = samples.dimension == 3 ? write_tb3_file(kTb3Path, grid)
+                                                     : write_tb2_file(kTb2Path, grid);
+  if (!table.ok()) return report(table.failure);
   return 0;
 }
 

@@ -86,11 +86,12 @@ void expect_same_files(const GridCase& c) {
     const TextPath text = std::string(path) == "plain" ? TextPath::plain : TextPath::fast;
     const std::string folder = dir.file(path);
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    scatgrd::write_tecplot_file((folder + "/scatgrd.dat").c_str(), g, dimension, text);
+    EXPECT_TRUE(
+        scatgrd::write_tecplot_file((folder + "/scatgrd.dat").c_str(), g, dimension, text).ok());
     if (dimension == 3) {
-      scatgrd::write_tb3_file((folder + "/" + table).c_str(), g, text);
+      EXPECT_TRUE(scatgrd::write_tb3_file((folder + "/" + table).c_str(), g, text).ok());
     } else {
-      scatgrd::write_tb2_file((folder + "/" + table).c_str(), g, text);
+      EXPECT_TRUE(scatgrd::write_tb2_file((folder + "/" + table).c_str(), g, text).ok());
     }
   }
   for (const std::string& name : {std::string("scatgrd.dat"), table}) {

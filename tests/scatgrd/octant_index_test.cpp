@@ -328,13 +328,12 @@ TEST(OctantIndex, WholeGridsOfBothPathsAreTheSameBytes) {
         if (dimension == 3 && s.Z[m] < s.Zmin) s.Zmin = s.Z[m];
         if (dimension == 3 && s.Z[m] > s.Zmax) s.Zmax = s.Z[m];
       }
-      const Grid plain = interpolate_grid(s, 23, 17, 6, scatgrd::SearchPath::scan);
-      const Grid fast = interpolate_grid(s, 23, 17, 6, scatgrd::SearchPath::index);
+      const Grid plain = interpolate_grid(s, 23, 17, 6, scatgrd::SearchPath::scan).value();
+      const Grid fast = interpolate_grid(s, 23, 17, 6, scatgrd::SearchPath::index).value();
       const size_t cells = static_cast<size_t>(plain.Nx) * plain.Ny * plain.Nz + plain.Nx +
                            plain.Ny + plain.Nz;
-      EXPECT_EQ(memcmp(plain.block, fast.block, cells * sizeof(double)), 0) << "shape " << shape;
-      free(plain.block);
-      free(fast.block);
+      EXPECT_EQ(memcmp(plain.block.get(), fast.block.get(), cells * sizeof(double)), 0)
+          << "shape " << shape;
     }
   }
 }

@@ -6,18 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "scatgrd/error_exit.h"
+#include "scatgrd/error_codes.h"
 #include "scatgrd/samples.h"
 
 namespace {
 
 using namespace scatgrd;
-
-struct ErrorStop {
-  int code;
-};
-
-void throw_stop(int code) { throw ErrorStop{code}; }
 
 TEST(CountSampleLines, CountsOnPastTheRangeOfAnInt) {
   FILE* f = tmpfile();
@@ -40,37 +34,34 @@ TEST(CheckedSampleCount, RefusesTooFewAndMoreThanAnIntHolds) {
     long long three_value;
     long long four_value;
     int code;             // 0: accepted
-    std::string console;  // what it prints
+    std::string message;  // the failure's message
   };
   const Case cases[] = {
-      {2, 6, 0, 0, "6 points found\n"},
-      {2, 5, 1, 82, "5 points found\n\nerror 82: less than 6 points\n"},
-      {3, 1, 8, 82, "8 points found\n\nerror 82: less than 9 points\n"},
-      {2, INT_MAX, 0, 0, "2147483647 points found\n"},
-      {2, INT_MAX + 1LL, 7, 83, "2147483648 points found\n\nerror 83: more than 2147483647 points\n"},
-      {3, 0, 1LL << 40, 83, "1099511627776 points found\n\nerror 83: more than 2147483647 points\n"},
+      {2, 6, 0, 0, ""},
+      {2, 5, 1, 82, "less than 6 points"},
+      {3, 1, 8, 82, "less than 9 points"},
+      {2, INT_MAX, 0, 0, ""},
+      {2, INT_MAX + 1LL, 7, 83, "more than 2147483647 points"},
+      {3, 0, 1LL << 40, 83, "more than 2147483647 points"},
   };
-  error_exit_hook = throw_stop;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.console);
+    const long long found = c.dimension == 2 ? c.three_value : c.four_value;
+    SCOPED_TRACE(found);
     LineCounts n;
     n.three_value = c.three_value;
     n.four_value = c.four_value;
     testing::internal::CaptureStderr();
-    int code = 0;
-    long long count = -1;
-    try {
-      count = checked_sample_count(n, c.dimension);
-    } catch (const ErrorStop& stop) {
-      code = stop.code;
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.console);
-    EXPECT_EQ(code, c.code);
-    if (c.code == 0) {
-      EXPECT_EQ(count, c.dimension == 2 ? c.three_value : c.four_value);
+    const Outcome<int> count = checked_sample_count(n, c.dimension);
+    // the count line is printed whatever follows; the failure is not
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::to_string(found) + " points found\n");
+    EXPECT_EQ(count.ok(), c.code == 0);
+    if (count.ok()) {
+      EXPECT_EQ(count.value(), found);
+    } else {
+      EXPECT_EQ(count.failure.code, c.code);
+      EXPECT_EQ(error_message(count.failure), c.message);
     }
   }
-  error_exit_hook = nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,10 @@ int expect_same_as_sscanf(const std::string& line) {
       << fast[3];
   return expected;
 }
+
+// The scanner's one-rounding conversion gives strtod's double only when
+// rounding to nearest; this is the mode every comparison below runs in.
+TEST(SampleScan, RunsInTheRoundingModeItAssumes) { EXPECT_EQ(fegetround(), FE_TONEAREST); }
 
 TEST(SampleScan, TableOfLines) {
   struct Case {

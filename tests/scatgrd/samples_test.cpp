@@ -25,8 +25,7 @@ TEST(StoreSamples, AFileThatGrewIsCountedButNeverStoredPastTheBlock) {
   std::vector<double> block(3 * capacity, -1.0);  // exact size: a store past it trips ASan
   SampleSet s;
   s.dimension = 2;
-  s.block = block.data();
-  s.C = s.block;
+  s.C = block.data();
   s.X = s.C + capacity;
   s.Y = s.X + capacity;
   EXPECT_EQ(store_samples(f, s, capacity), 5);
@@ -47,8 +46,7 @@ TEST(StoreSamples, ThreeDimensionalLinesKeepTheirOrderXYZC) {
   std::vector<double> block(4 * 2, 0.0);
   SampleSet s;
   s.dimension = 3;
-  s.block = block.data();
-  s.C = s.block;
+  s.C = block.data();
   s.X = s.C + 2;
   s.Y = s.X + 2;
   s.Z = s.Y + 2;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,66 @@ TEST(ScatgrdRun, NoTb3For2DDataAnOldOneStaysUntouched) {
   EXPECT_NE(r.err.find("\nNx=28, Ny=11\n"), std::string::npos) << r.err;
   EXPECT_EQ(split_lines(read_file(dir.file("scatgrd.tb2"))).size(), 4u + 28 + 11 + 28 * 11);
   EXPECT_EQ(split_lines(read_file(dir.file("scatgrd.dat"))).size(), 3u + 28 * 11);
+}
+
+// An axis whose data range is zero: its nodes are all equal (neighbouring
+// nodes never decrease and may be equal), written like any other axis, and
+// every node still takes a finite weighted mean of the samples.
+struct FlatAxisCase {
+  const char* what;
+  std::string data;
+  const char* table;  // scatgrd.tb2 or scatgrd.tb3
+  int Nx, Ny, Nz;
+  double Xlo, Xhi, Ylo, Yhi;  // the widened ranges
+  const char* ranges;         // the console's widened ranges
+};
+
+TEST(ScatgrdRun, AnAxisOfEqualNodesWhenTheDataRangeIsZero) {
+  std::string one_y_2d, one_y_3d, one_place;
+  for (int m = 0; m < 12; ++m) {
+    const std::string x = std::to_string(10 * m), c = std::to_string(0.25 * m);
+    one_y_2d += x + " 5 " + c + "\n";
+    one_y_3d += x + ",5," + std::to_string(m % 4) + "," + c + "\n";
+    one_place += "3 -7 " + c + "\n";
+  }
+  // X 0..110 widens to -2.75..112.75; a zero range stays where it is
+  const FlatAxisCase cases[] = {
+      {"2D, all samples at Y 5", one_y_2d, "scatgrd.tb2", 30, 10, 1, -2.75, 112.75, 5, 5,
+       "-2.75<X<112.75\n5<Y<5\n"},
+      {"3D, all samples at Y 5", one_y_3d, "scatgrd.tb3", 30, 10, 20, -2.75, 112.75, 5, 5,
+       "-2.75<X<112.75\n5<Y<5\n-0.075<Z<3.075\n"},
+      {"2D, all samples at one place", one_place, "scatgrd.tb2", 10, 10, 1, 3, 3, -7, -7,
+       "3<X<3\n-7<Y<-7\n"},
+  };
+  for (const FlatAxisCase& c : cases) {
+    TempDir dir;
+    write_file(dir.file("d.xyz"), c.data);
+    const auto r = run_scatgrd(dir, {"d.xyz"});
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find("expanding domain by 5%\n" + std::string(c.ranges)), std::string::npos)
+        << c.what << "\n" << r.err;
+    const std::vector<std::string> table = split_lines(read_file(dir.file(c.table)));
+    const bool three_d = c.Nz > 1;
+    const size_t N = static_cast<size_t>(c.Nx) * c.Ny * c.Nz;
+    ASSERT_EQ(table.size(), (three_d ? 5u + c.Nz : 4u) + c.Nx + c.Ny + N) << c.what;
+    std::string axes;
+    for (size_t n = 1; n < 3u + c.Nx + c.Ny; ++n) axes += table[n] + "\n";
+    EXPECT_EQ(axes, std::to_string(c.Nx) + " Nx\n" + lines_of("%.9lf\n", nodes(c.Xlo, c.Xhi, c.Nx)) +
+                        std::to_string(c.Ny) + " Ny\n" +
+                        lines_of("%.9lf\n", nodes(c.Ylo, c.Yhi, c.Ny)))
+        << c.what;
+    // every value a weighted mean of C = 0 .. 2.75
+    for (size_t n = table.size() - N; n < table.size(); ++n) {
+      const double v = std::strtod(table[n].c_str(), nullptr);
+      ASSERT_TRUE(std::isfinite(v) && v >= 0 && v <= 2.75) << c.what << ": " << table[n];
+    }
+    const std::vector<std::string> dat = split_lines(read_file(dir.file("scatgrd.dat")));
+    ASSERT_EQ(dat.size(), 3 + N) << c.what;
+    for (size_t n = 3; n < dat.size(); ++n) {
+      ASSERT_EQ(dat[n].find("nan"), std::string::npos) << c.what << ": " << dat[n];
+      ASSERT_EQ(dat[n].find("NAN"), std::string::npos) << c.what << ": " << dat[n];
+    }
+  }
 }
 
 struct FormatCase {

@@ -48,20 +48,23 @@ std::string plain_run(const TempDir& dir, const std::vector<std::string>& args, 
   close(console);
 
   fprintf(stderr, "2D/3D Inverse Distance Interpolation\n");
-  SampleSet s = read_samples(args[0].c_str());
-  EXPECT_EQ(s.dimension, dimension);
-  const int Nx = args.size() > 1 ? read_size(args[1].c_str()) : 0;
-  const int Ny = args.size() > 2 ? read_size(args[2].c_str()) : 0;
-  const int Nz = args.size() > 3 ? read_size(args[3].c_str()) : 0;
-  const Grid g = interpolate_grid(s, Nx, Ny, Nz, scatgrd::SearchPath::scan);
-  write_tecplot_file("scatgrd.dat", g, s.dimension, TextPath::plain);
-  if (s.dimension == 3) {
-    write_tb3_file("scatgrd.tb3", g, TextPath::plain);
-  } else {
-    write_tb2_file("scatgrd.tb2", g, TextPath::plain);
+  const Outcome<SampleSet> read = read_samples(args[0].c_str());
+  EXPECT_TRUE(read.ok());
+  if (read.ok()) {
+    const SampleSet& s = read.value();
+    EXPECT_EQ(s.dimension, dimension);
+    const int Nx = args.size() > 1 ? read_size(args[1].c_str()) : 0;
+    const int Ny = args.size() > 2 ? read_size(args[2].c_str()) : 0;
+    const int Nz = args.size() > 3 ? read_size(args[3].c_str()) : 0;
+    const Outcome<Grid> g = interpolate_grid(s, Nx, Ny, Nz, scatgrd::SearchPath::scan);
+    EXPECT_TRUE(g.ok());
+    if (g.ok()) {
+      EXPECT_TRUE(write_tecplot_file("scatgrd.dat", g.value(), s.dimension, TextPath::plain).ok());
+      EXPECT_TRUE((s.dimension == 3 ? write_tb3_file("scatgrd.tb3", g.value(), TextPath::plain)
+                                    : write_tb2_file("scatgrd.tb2", g.value(), TextPath::plain))
+                      .ok());
+    }
   }
-  free(g.block);
-  free(s.block);
 
   fflush(stderr);
   dup2(saved, 2);

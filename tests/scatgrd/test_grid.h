@@ -1,5 +1,6 @@
 // Grids built in a test or a benchmark, over storage it owns, cut the way
-// the gridding cuts its block (values, X, Y, then Z).
+// the gridding cuts its block (values, X, Y, then Z). The grid's own block
+// stays null: the arrays belong to the test's vector.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +25,7 @@ inline TestGrid make_grid(int Nx, int Ny, int Nz) {
   g.Nx = Nx;
   g.Ny = Ny;
   g.Nz = Nz;
-  g.block = t.block.data();
-  g.values = g.block;
+  g.values = t.block.data();
   g.X = g.values + nodes;
   g.Y = g.X + Nx;
   g.Z = g.Y + Ny;

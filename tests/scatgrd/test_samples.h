@@ -1,5 +1,6 @@
 // Sample sets built in a test, over columns the test owns, cut the way the
-// point reader cuts its block (C, X, Y, then Z for 3D data).
+// point reader cuts its block (C, X, Y, then Z for 3D data). The set's own
+// block stays null: the columns belong to the test's vector.
 #pragma once
 
 #include <cstddef>
@@ -25,8 +26,7 @@ inline TestSamples make_samples(int dimension, const std::vector<Point>& points)
   scatgrd::SampleSet& s = t.set;
   s.dimension = dimension;
   s.count = n;
-  s.block = t.block.data();
-  s.C = s.block;
+  s.C = t.block.data();
   s.X = s.C + n;
   s.Y = s.X + n;
   s.Z = dimension == 3 ? s.Y + n : nullptr;
