@@ -63,4 +63,34 @@ std::string error_message(const Failure& f) {
   return text_of("error of unknown code %i", static_cast<int>(f.code));
 }
 
+std::string quoted_text(const std::string& text) {
+  std::string line = text;
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const bool cut = line.size() > kQuotedCharacters;
+  if (cut) line.resize(kQuotedCharacters);
+  std::string quoted = "\"";
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      quoted += c;
+    } else {
+      quoted += text_of("\\x%02x", byte);
+    }
+  }
+  quoted += "\"";
+  if (cut) quoted += text_of(" (its first %zu characters)", kQuotedCharacters);
+  return quoted;
+}
+
+std::string error_explanation(const Failure& f) {
+  if (f.code != kMixedDimension || f.numbers.size() != 2) return "";
+  const long long lines = f.numbers[0], first_text_line = f.numbers[1];
+  const std::string none = "no line holds 3 or 4 numbers separated by commas, blanks or tabs; ";
+  if (lines == 0) return none + "the file is empty";
+  if (first_text_line == 0) return none + "every line is blank";
+  return none + text_of("the first non-blank line is line %lli: ", first_text_line) +
+         quoted_text(f.text);
+}
+
 }  // namespace scatgrd

@@ -2,6 +2,7 @@
 // and the one exit status of every failure.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,16 +31,28 @@ enum ErrorCode : int {
 // Exit status after a usage message or any error; 0 after a complete run.
 constexpr int kFailureStatus = 1;
 
-// What stopped a run: the code of the site that gave up and the numbers its
-// message prints, in the order it prints them. The run order turns it into
-// text; nothing below it prints an error.
+// What stopped a run: the code of the site that gave up and the arguments of
+// its message: numbers, in the order it prints them, and a text. The run
+// order turns it into text; nothing below it prints an error.
 struct Failure {
   ErrorCode code = kCannotOpenSamples;
   std::vector<long long> numbers;
+  std::string text = {};
 };
 
 // The message of a failure, without the "error CODE: " before it and without
 // a line end: the code's text with the failure's numbers filled in.
 std::string error_message(const Failure& failure);
+
+// The line that explains a failure further, without its line end; empty for
+// most. 79 of a file in which no line gives 3 or 4 values (numbers: the
+// lines read, the number of the first non-blank line; text: that line as
+// read) says so, names the separators that count and quotes that line.
+std::string error_explanation(const Failure& failure);
+
+// A text as the explanations quote it: at most kQuotedCharacters of it, a
+// line end at its end left out, every byte outside printable ASCII as \xNN.
+constexpr std::size_t kQuotedCharacters = 60;
+std::string quoted_text(const std::string& text);
 
 }  // namespace scatgrd

@@ -113,9 +113,12 @@ bool convert(const char* text, const PlainNumber& n, double& value) {
 
 // The scan of one line in the plain form: returns the sscanf result, or
 // kFallback when the line holds anything the plain form does not cover.
-template <bool kConvert>
-int scan_plain(const char* line, double* values) {
+// With kShape it also fills `shape`, looking past the fourth value for a
+// fifth number as the format would read one.
+template <bool kConvert, bool kShape>
+int scan_plain(const char* line, double* values, LineShape* shape) {
   const char* p = line;
+  const char* previous_end = nullptr;  // where the last value read ends
   int count = 0;
   for (;;) {
     // %lf skips white space; the only white space after a line end is the string's end
@@ -136,11 +139,19 @@ int scan_plain(const char* line, double* values) {
     // carriage return of a CRLF line end, which no number continues into) or
     // the string ends
     if (!is_separator(*end) && *end != '\n' && *end != '\r' && *end != '\0') return kFallback;
+    if constexpr (kShape) {
+      if (count == kMaxValues) {  // a fifth number, never converted
+        shape->more_values = true;
+        return count;
+      }
+      if (count > 0) note_separator(previous_end, p, *shape);
+    }
     if constexpr (kConvert) {
       if (!convert(p, number, values[count])) return kFallback;  // out of range: sscanf
     }
     ++count;
-    if (count == kMaxValues) return count;  // the format ends; the rest is ignored
+    if (!kShape && count == kMaxValues) return count;  // the format ends; the rest is ignored
+    previous_end = end;
     p = end;
     if (!is_separator(*p)) return count;  // %*[, \t] matches nothing
     while (is_separator(*p)) ++p;
@@ -151,14 +162,24 @@ int scan_plain(const char* line, double* values) {
 
 int scan_sample_values(const char* line, double values[4]) {
   double scanned[kMaxValues];  // like sscanf, leave the values past the count untouched
-  const int found = scan_plain<true>(line, scanned);
+  const int found = scan_plain<true, false>(line, scanned, nullptr);
   if (found == kFallback) return scan_sample_line(line, values);
   for (int v = 0; v < found; ++v) values[v] = scanned[v];
   return found;
 }
 
+int scan_sample_values(const char* line, double values[4], LineShape& shape) {
+  double scanned[kMaxValues];
+  LineShape found_shape;
+  const int found = scan_plain<true, true>(line, scanned, &found_shape);
+  if (found == kFallback) return scan_sample_line(line, values, shape);
+  for (int v = 0; v < found; ++v) values[v] = scanned[v];
+  shape = found_shape;
+  return found;
+}
+
 int count_sample_values(const char* line) {
-  const int found = scan_plain<false>(line, nullptr);
+  const int found = scan_plain<false, false>(line, nullptr, nullptr);
   if (found != kFallback) return found;
   double values[kMaxValues];
   return scan_sample_line(line, values);

@@ -2,6 +2,8 @@
 // "%lf%*[, \t]%lf%*[, \t]%lf%*[, \t]%lf" gives.
 #pragma once
 
+#include "scatgrd/samples.h"
+
 namespace scatgrd {
 
 // Scans one line (a NUL-terminated piece of at most 127 characters) for up
@@ -10,6 +12,10 @@ namespace scatgrd {
 // values. Lines of plain decimal numbers are scanned here; every other line
 // is handed to sscanf itself.
 int scan_sample_values(const char* line, double values[4]);
+
+// The same scan, which also tells the line's shape as scan_sample_line with
+// a shape does.
+int scan_sample_values(const char* line, double values[4], LineShape& shape);
 
 // The number of values the same scan would return, without converting them.
 int count_sample_values(const char* line);

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstring>
 #include <new>
 
 #include "scatgrd/open_file.h"
@@ -33,6 +34,40 @@ void cut_columns(SampleSet& s) {
   s.Z = s.dimension == 3 ? s.Y + s.count : nullptr;
 }
 
+// fgets into `line` that also gives the length of the piece, NULs included
+// (strlen stops at the first). The buffer is filled with line ends first:
+// fgets writes the piece and a NUL after it, and a piece holds a line end
+// only as its last byte. So the first line end in the buffer is either the
+// piece's own last byte, with the NUL right after it, or the filler right
+// after the piece's NUL; a piece that fills the buffer leaves none.
+bool read_piece(FILE* f, char* line, size_t& length) {
+  memset(line, '\n', kLineBuffer);
+  if (fgets(line, kLineBuffer, f) == nullptr) return false;
+  const void* found = memchr(line, '\n', kLineBuffer);
+  if (found == nullptr) {
+    length = kLineBuffer - 1;
+  } else {
+    const size_t at = static_cast<size_t>(static_cast<const char*>(found) - line);
+    length = at + 1 < kLineBuffer && line[at + 1] == '\0' ? at + 1 : at - 1;
+  }
+  return true;
+}
+
+// Nothing but blanks, tabs and line ends (and the other white space).
+bool is_blank(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f') return false;
+  }
+  return true;
+}
+
+// The count of values sscanf gives for a line.
+int plain_count(const char* line) {
+  double values[4];
+  return scan_sample_line(line, values);
+}
+
 void print_ranges(const SampleSet& s) {
   fprintf(stderr, "%lG<X<%lG\n", s.Xmin, s.Xmax);
   fprintf(stderr, "%lG<Y<%lG\n", s.Ymin, s.Ymax);
@@ -46,27 +81,93 @@ int scan_sample_line(const char* line, double values[4]) {
                 &values[2], &values[3]);
 }
 
-LineCounts count_sample_lines(FILE* f, LineCounts n) {
+int scan_sample_line(const char* line, double values[4], LineShape& shape) {
+  shape = {};
+  const int found = scan_sample_line(line, values);
+  if (found < 2) return found;
+  // The same format with the place of each value: start after the white space
+  // that %lf skips (the blank directive skips the same), end after the value;
+  // and a fifth value. Its values go to scratch, the values above stand.
+  int start[5] = {-1, -1, -1, -1, -1}, end[5] = {-1, -1, -1, -1, -1};
+  double v[5];
+  const int more = sscanf(line,
+                          " %n%lf%n%*[, \t] %n%lf%n%*[, \t] %n%lf%n%*[, \t] %n%lf%n%*[, \t] %lf",
+                          &start[0], &v[0], &end[0], &start[1], &v[1], &end[1], &start[2], &v[2],
+                          &end[2], &start[3], &v[3], &end[3], &v[4]);
+  shape.more_values = found == 4 && more == 5;
+  for (int k = 0; k + 1 < found; ++k) {
+    if (end[k] < 1 || start[k + 1] < end[k]) continue;  // not reached: cannot happen
+    note_separator(line + end[k], line + start[k + 1], shape);
+  }
+  return found;
+}
+
+void note_separator(const char* end, const char* next, LineShape& shape) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (next - end == 1 && *end == ',' && digit(end[-1]) && digit(*next)) {
+    shape.comma_between_digits = true;
+  }
+  for (const char* c = end; c < next; ++c) {
+    if (*c == ' ' || *c == '\t') shape.blank_separator = true;
+  }
+}
+
+LineCounts count_sample_lines(FILE* f, LineCounts n, ScanPath scan) {
   char line[kLineBuffer];
-  while (fgets(line, kLineBuffer, f) != nullptr) {
+  for (;;) {
+    size_t length = 0;
+    if (n.first_text_line == 0) {
+      if (!read_piece(f, line, length)) break;
+    } else if (fgets(line, kLineBuffer, f) == nullptr) {
+      break;
+    }
     ++n.lines;
-    const int found = count_sample_values(line);
+    if (n.first_text_line == 0 && !is_blank(line, length)) {
+      n.first_text_line = n.lines;
+      n.first_text.assign(line, length);
+    }
+    const int found = scan == ScanPath::fast ? count_sample_values(line) : plain_count(line);
     if (found == 3) ++n.three_value;
     if (found == 4) ++n.four_value;
   }
   return n;
 }
 
-long long store_samples(FILE* f, SampleSet& s, int capacity) {
+ReadingNotes store_samples(FILE* f, SampleSet& s, int capacity, ScanPath scan) {
   s.Xmin = s.Ymin = s.Zmin = s.Cmin = DBL_MAX;
   s.Xmax = s.Ymax = s.Zmax = s.Cmax = -DBL_MAX;
   s.count = 0;
-  long long matching = 0;
+  ReadingNotes notes;
   char line[kLineBuffer];
   double v[4];
-  while (fgets(line, kLineBuffer, f) != nullptr) {
-    if (scan_sample_values(line, v) != s.dimension + 1) continue;
-    ++matching;
+  bool goes_on = false;       // the last piece filled the buffer: its line goes on
+  long long line_start = 0;   // the number of the first piece of the file's line
+  bool counted_long = false;  // that line is among the long ones already
+  for (;;) {
+    // fgets overwrites this byte only when it fills the buffer, or with the
+    // NUL of a piece one short of that
+    line[kLineBuffer - 2] = '\n';
+    if (fgets(line, kLineBuffer, f) == nullptr) break;
+    ++notes.lines;
+    if (!goes_on) {
+      line_start = notes.lines;
+      counted_long = false;
+    } else if (!counted_long) {
+      notes.long_lines.add(line_start);
+      counted_long = true;
+    }
+    goes_on = line[kLineBuffer - 2] != '\n' && line[kLineBuffer - 2] != '\0';
+
+    LineShape shape;
+    const int found = scan == ScanPath::fast ? scan_sample_values(line, v, shape)
+                                             : scan_sample_line(line, v, shape);
+    if (found != s.dimension + 1) {
+      notes.skipped.add(notes.lines);
+      continue;
+    }
+    ++notes.matching;
+    if (shape.more_values) notes.more_values.add(notes.lines);
+    if (shape.comma_between_digits && shape.blank_separator) notes.mixed_commas.add(notes.lines);
     if (s.count >= capacity) continue;  // the file grew: count on, store nothing
     const int m = s.count;
     s.X[m] = v[0];
@@ -81,7 +182,39 @@ long long store_samples(FILE* f, SampleSet& s, int capacity) {
     widen_range(v[s.dimension], s.Cmin, s.Cmax);
     s.count = m + 1;
   }
-  return matching;
+  return notes;
+}
+
+std::string reading_notices(const ReadingNotes& n, int dimension) {
+  std::string text;
+  char line[256];
+  if (n.skipped.count > 0) {
+    snprintf(line, sizeof line, "skipped %lli of %lli lines (not %s); the first is line %lli\n",
+             n.skipped.count, n.lines, dimension == 3 ? "X,Y,Z,C" : "X,Y,C", n.skipped.first);
+    text += line;
+  }
+  if (n.more_values.count > 0) {
+    snprintf(line, sizeof line,
+             "%lli lines hold more than %i numbers and only the first %i were read (decimal "
+             "commas?); the first is line %lli\n",
+             n.more_values.count, dimension + 1, dimension + 1, n.more_values.first);
+    text += line;
+  }
+  if (n.long_lines.count > 0) {
+    snprintf(line, sizeof line,
+             "%lli lines were longer than %i characters and were read in pieces; the first is "
+             "line %lli\n",
+             n.long_lines.count, kLineBuffer - 1, n.long_lines.first);
+    text += line;
+  }
+  if (n.mixed_commas.count > 0) {
+    snprintf(line, sizeof line,
+             "%lli lines mix tabs or blanks with commas between digits (decimal commas?); the "
+             "first is line %lli\n",
+             n.mixed_commas.count, n.mixed_commas.first);
+    text += line;
+  }
+  return text;
 }
 
 Outcome<int> checked_sample_count(const LineCounts& n, int dimension) {
@@ -93,12 +226,12 @@ Outcome<int> checked_sample_count(const LineCounts& n, int dimension) {
   return static_cast<int>(found);
 }
 
-Outcome<SampleSet> read_samples(const char* path) {
+Outcome<SampleSet> read_samples(const char* path, ScanPath scan) {
   fprintf(stderr, "reading data: %s\n", path);
   OpenFile file(fopen(path, "r"));
   if (file == nullptr) return Failure{kCannotOpenSamples, {}};
 
-  const LineCounts n = count_sample_lines(file.get());
+  const LineCounts n = count_sample_lines(file.get(), {}, scan);
   fprintf(stderr, "%lli lines read\n", n.lines);
 
   SampleSet s;
@@ -107,6 +240,9 @@ Outcome<SampleSet> read_samples(const char* path) {
     fprintf(stderr, "data is 2D (X,Y,C)\n");
   } else if (s.dimension == 3) {
     fprintf(stderr, "data is 3D (X,Y,Z,C)\n");
+  } else if (n.three_value == 0 && n.four_value == 0) {
+    // nothing to go by: the failure shows what the file holds instead
+    return Failure{kMixedDimension, {n.lines, n.first_text_line}, n.first_text};
   } else {
     return Failure{kMixedDimension, {}};
   }
@@ -123,10 +259,12 @@ Outcome<SampleSet> read_samples(const char* path) {
   // A pipe cannot be rewound; its second pass would find nothing.
   if (fseek(file.get(), 0L, SEEK_SET) != 0) return Failure{kCannotRewindSamples, {}};
   const int capacity = s.count;
-  const long long matching = store_samples(file.get(), s, capacity);
-  if (matching != capacity) return Failure{kSamplesChanged, {capacity, matching}};
+  const ReadingNotes notes = store_samples(file.get(), s, capacity, scan);
+  if (notes.matching != capacity) return Failure{kSamplesChanged, {capacity, notes.matching}};
   file.reset();
 
+  // what the second pass skipped and what it may have misread, before the ranges it found
+  fputs(reading_notices(notes, s.dimension).c_str(), stderr);
   print_ranges(s);
   return s;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "scatgrd/outcome.h"
 
@@ -31,16 +32,64 @@ constexpr int kLineBuffer = 128;
 // returns what sscanf returns (the number of values, or EOF).
 int scan_sample_line(const char* line, double values[4]);
 
+// What a line shows besides its values: the signs of a file written for
+// another convention, with decimal commas, that the scan reads as other numbers.
+struct LineShape {
+  bool more_values = false;           // a fifth number follows the fourth value
+  bool comma_between_digits = false;  // a lone comma with a digit on either side parts two values
+  bool blank_separator = false;       // a blank or a tab is part of a separator between values
+};
+
+// scan_sample_line, which also finds the shape: the separators between the
+// values read (up to four) and whether the format, were it one value longer,
+// would read a fifth. The positions come from sscanf's %n.
+int scan_sample_line(const char* line, double values[4], LineShape& shape);
+
+// What the separator [end, next) between two values read adds to the shape;
+// `end` follows the last character of a value, `next` is the first of the next.
+void note_separator(const char* end, const char* next, LineShape& shape);
+
+// Which scanner reads the lines: the fast one, which the program uses, or
+// sscanf on every line, the plain path it is held to. Both give the same.
+enum class ScanPath { fast, plain };
+
 // What the first pass over the file found. Counted in 64 bits: a file may
-// hold more lines than an int can count.
+// hold more lines than an int can count. Lines are numbered by this count:
+// the pieces of the file, from 1.
 struct LineCounts {
   long long lines = 0;        // every line (piece) read
   long long three_value = 0;  // lines that gave exactly 3 values
   long long four_value = 0;   // lines that gave exactly 4 values
+  // The first line that is not blank (nothing but blanks, tabs and line
+  // ends), as read: its number and its bytes, NULs included. 0 and empty
+  // while every line is blank.
+  long long first_text_line = 0;
+  std::string first_text;
 };
 
 // The first pass: counts the lines of `f` on from `n`.
-LineCounts count_sample_lines(FILE* f, LineCounts n = {});
+LineCounts count_sample_lines(FILE* f, LineCounts n = {}, ScanPath scan = ScanPath::fast);
+
+// Some of the lines: how many, and the number of the first.
+struct LineTally {
+  long long count = 0;
+  long long first = 0;  // 0 while count is 0
+  void add(long long line) {
+    if (count++ == 0) first = line;
+  }
+};
+
+// What the second pass saw besides the samples it stored: the lines it
+// skipped, and the lines that were not read as their writer meant them to
+// be, as far as their text shows it.
+struct ReadingNotes {
+  long long lines = 0;     // every line (piece) read
+  long long matching = 0;  // lines that gave dimension + 1 values: the samples
+  LineTally skipped;       // the other lines
+  LineTally more_values;   // samples whose line holds a fifth number
+  LineTally long_lines;    // lines of the file, line end included, longer than a piece
+  LineTally mixed_commas;  // samples with a lone comma between digits and a blank or tab separator
+};
 
 // The number of samples the first pass found for `dimension` (2 or 3),
 // printed as "%lli points found"; fails with 82 for fewer than
@@ -50,11 +99,21 @@ Outcome<int> checked_sample_count(const LineCounts& n, int dimension);
 // The second pass: stores the lines that give exactly dimension + 1 values,
 // in file order, into the block of `samples` (never more than `capacity` of
 // them), updates the ranges and sets samples.count to the number stored.
-// Returns the number of such lines in the file, which may exceed capacity.
-long long store_samples(FILE* f, SampleSet& samples, int capacity);
+// Its notes count every such line (notes.matching, which may exceed
+// capacity) and the lines of the notices.
+ReadingNotes store_samples(FILE* f, SampleSet& samples, int capacity,
+                           ScanPath scan = ScanPath::fast);
+
+// The notices of the second pass, one line each and only those that occur:
+// the lines skipped, the samples that held more numbers than were read, the
+// lines read in pieces, and the samples that mix blanks or tabs with commas
+// between digits. Empty for a clean file.
+std::string reading_notices(const ReadingNotes& notes, int dimension);
 
 // Reads the point file in two passes and returns the filled sample set, or
-// the failure that stopped the reading (the file is closed either way).
-Outcome<SampleSet> read_samples(const char* path);
+// the failure that stopped the reading (the file is closed either way). A
+// file in which no line gives 3 or 4 values fails with 79 and its first
+// non-blank line.
+Outcome<SampleSet> read_samples(const char* path, ScanPath scan = ScanPath::fast);
 
 }  // namespace scatgrd

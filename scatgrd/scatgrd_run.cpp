@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "scatgrd/error_codes.h"
 #include "scatgrd/grid_files.h"
@@ -28,9 +30,35 @@ bool read_requested_sizes(int argc, char** argv, int dimension, RunSettings& run
   return true;
 }
 
-// Prints the failure in the program's format and gives the exit status.
+// The text of --help, on standard output.
+constexpr char kUsage[] =
+    "usage: scatgrd DATAFILE [Nx Ny]       2D samples: lines of X, Y, C\n"
+    "       scatgrd DATAFILE [Nx Ny Nz]    3D samples: lines of X, Y, Z, C\n"
+    "       scatgrd --help | --version\n"
+    "\n"
+    "Grids scattered samples by octant inverse-distance weighting. The numbers\n"
+    "of a line are separated by commas, blanks or tabs; other lines are skipped,\n"
+    "and the console says how many. Without sizes (or with any size 0) the grid\n"
+    "size follows from the data. Writes scatgrd.dat (Tecplot) and scatgrd.tb2\n"
+    "(2D) or scatgrd.tb3 (3D) in the current directory; progress and messages\n"
+    "go to standard error. Exit status 0 after a complete run, 1 otherwise.\n";
+
+// The answer to --help or --version as the only argument, printed on
+// standard output with no banner; null for any other command line, which is
+// a run.
+const char* answer_to(int argc, char** argv) {
+  if (argc != 2) return nullptr;
+  if (strcmp(argv[1], "--help") == 0) return kUsage;
+  if (strcmp(argv[1], "--version") == 0) return "scatgrd (riverplume) " RIVERPLUME_VERSION "\n";
+  return nullptr;
+}
+
+// Prints the failure in the program's format, and its explanation on a line
+// of its own when it has one, and gives the exit status.
 int report(const Failure& failure) {
   fprintf(stderr, "\nerror %i: %s\n", failure.code, error_message(failure).c_str());
+  const std::string explanation = error_explanation(failure);
+  if (!explanation.empty()) fprintf(stderr, "%s\n", explanation.c_str());
   return kFailureStatus;
 }
 }  // namespace
@@ -43,6 +71,11 @@ int read_size(const char* arg) {
 }
 
 int run_scatgrd(int argc, char** argv) {
+  if (const char* answer = answer_to(argc, argv)) {
+    // an answer that did not reach its reader (a full disk) is no success
+    const bool written = fputs(answer, stdout) >= 0 && fflush(stdout) == 0;
+    return written ? 0 : kFailureStatus;
+  }
   fprintf(stderr, "2D/3D Inverse Distance Interpolation\n");
   if (argc < 2) {
     fprintf(stderr, "no data file ... try\nscatgrd data.xyz 20 20 20\n");

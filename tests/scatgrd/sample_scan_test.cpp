@@ -23,19 +23,43 @@ using scatgrd::scan_sample_values;
 
 constexpr double kUntouched = -12345.678;  // a value no line gives
 
-// Compares both scanners with sscanf on one line; returns the count.
-int expect_same_as_sscanf(const std::string& line) {
+// What the scans of one line gave that the differential tests count.
+struct Scanned {
+  int count;
+  LineShape shape;  // as sscanf with %n found it
+};
+
+std::string shape_text(const LineShape& s) {
+  return std::string(s.more_values ? "more " : "") + (s.comma_between_digits ? "comma " : "") +
+         (s.blank_separator ? "blank" : "");
+}
+
+// Compares the scanners with sscanf on one line: the count, the values and
+// the shape.
+Scanned expect_same_as_sscanf(const std::string& line) {
   double plain[4], fast[4];
   for (int v = 0; v < 4; ++v) plain[v] = fast[v] = kUntouched;
   const int expected = scan_sample_line(line.c_str(), plain);
   EXPECT_EQ(scan_sample_values(line.c_str(), fast), expected) << '"' << line << '"';
   EXPECT_EQ(count_sample_values(line.c_str()), expected) << '"' << line << '"';
+  // the scans that also find the shape: the same count, values and shape
+  double plain_with_shape[4], fast_with_shape[4];
+  for (int v = 0; v < 4; ++v) plain_with_shape[v] = fast_with_shape[v] = kUntouched;
+  LineShape plain_shape, fast_shape;
+  plain_shape.more_values = fast_shape.more_values = true;  // must be overwritten
+  EXPECT_EQ(scan_sample_line(line.c_str(), plain_with_shape, plain_shape), expected)
+      << '"' << line << '"';
+  EXPECT_EQ(scan_sample_values(line.c_str(), fast_with_shape, fast_shape), expected)
+      << '"' << line << '"';
+  EXPECT_EQ(memcmp(plain, plain_with_shape, sizeof plain), 0) << '"' << line << '"';
+  EXPECT_EQ(memcmp(plain, fast_with_shape, sizeof plain), 0) << '"' << line << '"';
+  EXPECT_EQ(shape_text(fast_shape), shape_text(plain_shape)) << '"' << line << '"';
   // every value, the untouched ones past the count included, bit for bit
   EXPECT_EQ(memcmp(plain, fast, sizeof plain), 0)
       << '"' << line << "\" gives " << plain[0] << " " << plain[1] << " " << plain[2] << " "
       << plain[3] << " against " << fast[0] << " " << fast[1] << " " << fast[2] << " "
       << fast[3];
-  return expected;
+  return {expected, plain_shape};
 }
 
 // The scanner's one-rounding conversion gives strtod's double only when
@@ -98,10 +122,46 @@ TEST(SampleScan, TableOfLines) {
       {"1;2;3\n", 1},
   };
   for (const Case& c : cases) {
-    const int got = expect_same_as_sscanf(c.line);
+    const int got = expect_same_as_sscanf(c.line).count;
     if (c.count != -99) {
       EXPECT_EQ(got, c.count) << '"' << c.line << '"';
     }
+  }
+}
+
+TEST(SampleScan, TheShapeOfALine) {
+  struct Case {
+    const char* line;
+    const char* shape;  // shape_text
+  };
+  const Case cases[] = {
+      {"1 2 3\n", "blank"},
+      {"1,2,3\n", "comma "},
+      {"1,2,3,4,5\n", "more comma "},
+      {"1, 2, 3, 4, 5\n", "more blank"},
+      {"1165,29\t27,78\t1,89\t2,0662\n", "more comma blank"},
+      {"651\t-70\t2,47\n", "comma blank"},
+      {"1654.57,-75.24,,1.9741,\n", ""},  // a sign after the comma, then two commas
+      {"1.5,-2.5,3\n", "comma "},         // 2.5,3 reads like a decimal comma
+      {"1.5,-2.5,-3\n", ""},              // no digit after the comma
+      {"1.,2.,3.\n", ""},                       // no digit before it
+      {"1,,2,,3\n", ""},                        // not a lone comma
+      {"1 ,2, 3\n", "blank"},
+      {"  1,2,3\n", "comma "},  // leading blanks part no values
+      {"1,2,3 ppm 4,5\n", "comma "},  // nor does trailing text
+      {"1,2,3,4 5\n", "more comma "},  // the fifth number's separator is not looked at
+      {"1 2 3 4 ppm\n", "blank"},
+      {"1 2 3 4 inf\n", "more blank"},
+      {"1 2 3 4 5x\n", "more blank"},
+      {"1 2 3 4 1e\n", "more blank"},  // sscanf takes "1e" for a number
+      {"1 2 3 4,\n", "blank"},
+      {"1,2\r3 4\n", "comma "},
+      {"7\n", ""},
+      {"\n", ""},
+      {"x 1 2 3\n", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shape_text(expect_same_as_sscanf(c.line).shape), c.shape) << '"' << c.line << '"';
   }
 }
 
@@ -192,11 +252,21 @@ TEST(SampleScan, GeneratedLinesGiveWhatSscanfGives) {
   LineMaker maker;
   constexpr int kLines = 200000;
   int counts[6] = {};  // EOF, 0, 1, 2, 3, 4 values
+  int more = 0, comma = 0, blank = 0, mixed = 0;
   for (int i = 0; i < kLines; ++i) {
-    const int found = expect_same_as_sscanf(maker.line());
-    ++counts[found + 1];
+    const Scanned found = expect_same_as_sscanf(maker.line());
+    ++counts[found.count + 1];
+    more += found.shape.more_values;
+    comma += found.shape.comma_between_digits;
+    blank += found.shape.blank_separator;
+    mixed += found.shape.comma_between_digits && found.shape.blank_separator;
     if (::testing::Test::HasFailure()) break;
   }
+  // and every shape, often
+  EXPECT_GT(more, 5000);
+  EXPECT_GT(comma, 5000);
+  EXPECT_GT(blank, 5000);
+  EXPECT_GT(mixed, 1000);
   // the generator reaches every outcome, the common ones often
   EXPECT_GT(counts[0], 100);
   EXPECT_GT(counts[4], 10000);

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "scatgrd/samples.h"
@@ -19,6 +20,127 @@ FILE* file_with(const char* text) {
   return f;
 }
 
+// A file of any bytes, NULs included.
+FILE* file_of_bytes(const std::string& bytes) {
+  FILE* f = tmpfile();
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  rewind(f);
+  return f;
+}
+
+struct FirstTextCase {
+  const char* what;
+  std::string bytes;
+  long long lines;
+  long long first_text_line;
+  std::string first_text;
+};
+
+TEST(CountSampleLines, TheFirstNonBlankLineAsReadNulsIncluded) {
+  const std::string full(127, 'y');
+  const FirstTextCase cases[] = {
+      {"header", "X Y C\n1 2 3\n", 2, 1, "X Y C\n"},
+      {"after blank lines", "\n  \t\n\r\n;;;\n", 4, 4, ";;;\n"},
+      {"NULs in it", std::string("\n\0ab\0\n1 2 3\n", 10), 3, 2, std::string("\0ab\0\n", 5)},
+      {"a NUL ends the file", std::string("ab\0", 3), 1, 1, std::string("ab\0", 3)},
+      {"NULs at the end of a piece", std::string("xy\0\0\n", 5), 1, 1, std::string("xy\0\0\n", 5)},
+      {"a piece that fills the buffer", full + "tail\n", 2, 1, full},
+      {"one short of that, at the end", std::string(126, 'z'), 1, 1, std::string(126, 'z')},
+      {"a NUL alone", std::string("\0", 1), 1, 1, std::string("\0", 1)},
+      {"blank lines only", " \n\t\n", 2, 0, ""},
+      {"empty", "", 0, 0, ""},
+  };
+  for (const FirstTextCase& c : cases) {
+    for (const ScanPath scan : {ScanPath::fast, ScanPath::plain}) {
+      FILE* f = file_of_bytes(c.bytes);
+      const LineCounts n = count_sample_lines(f, {}, scan);
+      fclose(f);
+      EXPECT_EQ(n.lines, c.lines) << c.what;
+      EXPECT_EQ(n.first_text_line, c.first_text_line) << c.what;
+      EXPECT_TRUE(n.first_text == c.first_text) << c.what << ": " << n.first_text.size() << " bytes";
+    }
+  }
+}
+
+struct NotesCase {
+  const char* what;
+  int dimension;
+  std::string text;
+  long long lines, matching;
+  LineTally skipped, more_values, long_lines, mixed_commas;
+};
+
+std::string tally_text(const LineTally& t) {
+  return std::to_string(t.count) + " from " + std::to_string(t.first);
+}
+
+TEST(StoreSamples, NotesOfWhatWasSkippedAndMayBeMisread) {
+  const std::string l127 = "1 2 3" + std::string(122, ' ');  // a line of 127 characters
+  const std::string l126 = l127.substr(0, 126);
+  const NotesCase cases[] = {
+      {"clean", 2, "1 2 3\n4,5,6\n", 2, 2, {}, {}, {}, {}},
+      {"header and blank lines", 2, "X Y C\n1 2 3\n\n4 5 6\n\n", 5, 2, {3, 1}, {}, {}, {}},
+      {"the other kind is skipped", 3, "1 2 3\n1 2 3 4\n1 2 3 4 5\n", 3, 2, {1, 1}, {1, 3}, {}, {}},
+      {"2D lines never hold more values", 2, "1 2 3 x\n1 2 3 4 5\n", 2, 1, {1, 2}, {}, {}, {}},
+      {"decimal commas", 3, "1,5\t2,5\t3,5\t4,5\n7 8 9 1\n651\t-70\t2,47\n", 3, 3, {},
+       {1, 1}, {}, {2, 1}},
+      {"commas alone are a CSV file", 3, "1,2,3,4\n5,6,7,8\n", 2, 2, {}, {}, {}, {}},
+      // a line of 127 characters and its line end make 128: the line end is a piece of its own
+      {"127 characters", 2, l127 + "\n4 5 6\n", 3, 2, {1, 2}, {}, {1, 1}, {}},
+      {"126 characters", 2, l126 + "\n4 5 6\n", 2, 2, {}, {}, {}, {}},
+      {"126 characters and CRLF", 2, l126 + "\r\n4 5 6\r\n", 3, 2, {1, 2}, {}, {1, 1}, {}},
+      {"127 characters at the end of the file", 2, "4 5 6\n" + l127, 2, 2, {}, {}, {}, {}},
+      {"one line in three pieces", 2, "4 5 6\n" + l127 + l127 + "7 8 9\n1 1 1\n", 5, 5, {},
+       {}, {1, 2}, {}},
+      {"two long lines", 2, l127 + "7 8 9\n" + l127 + "ppm\n", 4, 3, {1, 4}, {}, {2, 1}, {}},
+  };
+  for (const NotesCase& c : cases) {
+    for (const ScanPath scan : {ScanPath::fast, ScanPath::plain}) {
+      FILE* f = file_with(c.text.c_str());
+      const int capacity = 8;
+      std::vector<double> block(4 * capacity, 0.0);
+      SampleSet s;
+      s.dimension = c.dimension;
+      s.C = block.data();
+      s.X = s.C + capacity;
+      s.Y = s.X + capacity;
+      s.Z = c.dimension == 3 ? s.Y + capacity : nullptr;
+      const ReadingNotes n = store_samples(f, s, capacity, scan);
+      fclose(f);
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(n.lines, c.lines);
+      EXPECT_EQ(n.matching, c.matching);
+      EXPECT_EQ(tally_text(n.skipped), tally_text(c.skipped));
+      EXPECT_EQ(tally_text(n.more_values), tally_text(c.more_values));
+      EXPECT_EQ(tally_text(n.long_lines), tally_text(c.long_lines));
+      EXPECT_EQ(tally_text(n.mixed_commas), tally_text(c.mixed_commas));
+    }
+  }
+}
+
+TEST(ReadingNotices, OneLineEachOnlyWhenItOccurs) {
+  ReadingNotes n;
+  n.lines = 200001;
+  EXPECT_EQ(reading_notices(n, 3), "");
+  n.skipped = {100001, 1};
+  EXPECT_EQ(reading_notices(n, 3), "skipped 100001 of 200001 lines (not X,Y,Z,C); the first is line 1\n");
+  EXPECT_EQ(reading_notices(n, 2), "skipped 100001 of 200001 lines (not X,Y,C); the first is line 1\n");
+  n.skipped = {};
+  n.long_lines = {3, 17};
+  EXPECT_EQ(reading_notices(n, 2),
+            "3 lines were longer than 127 characters and were read in pieces; the first is line 17\n");
+  n.skipped = {2, 5};
+  n.more_values = {50000, 4};
+  n.mixed_commas = {49999, 6};
+  EXPECT_EQ(reading_notices(n, 3),
+            "skipped 2 of 200001 lines (not X,Y,Z,C); the first is line 5\n"
+            "50000 lines hold more than 4 numbers and only the first 4 were read (decimal commas?); "
+            "the first is line 4\n"
+            "3 lines were longer than 127 characters and were read in pieces; the first is line 17\n"
+            "49999 lines mix tabs or blanks with commas between digits (decimal commas?); the first "
+            "is line 6\n");
+}
+
 TEST(StoreSamples, AFileThatGrewIsCountedButNeverStoredPastTheBlock) {
   FILE* f = file_with("x y c\n1 2 3\n4 5 6\n1 2 3 4\n7 8 9\n-10 11 12\n13 -14 15\n");
   const int capacity = 3;
@@ -28,7 +150,7 @@ TEST(StoreSamples, AFileThatGrewIsCountedButNeverStoredPastTheBlock) {
   s.C = block.data();
   s.X = s.C + capacity;
   s.Y = s.X + capacity;
-  EXPECT_EQ(store_samples(f, s, capacity), 5);
+  EXPECT_EQ(store_samples(f, s, capacity).matching, 5);
   fclose(f);
   EXPECT_EQ(s.count, 3);
   EXPECT_EQ(block, (std::vector<double>{3, 6, 9, 1, 4, 7, 2, 5, 8}));  // C, X, Y columns
@@ -50,7 +172,7 @@ TEST(StoreSamples, ThreeDimensionalLinesKeepTheirOrderXYZC) {
   s.X = s.C + 2;
   s.Y = s.X + 2;
   s.Z = s.Y + 2;
-  EXPECT_EQ(store_samples(f, s, 2), 2);
+  EXPECT_EQ(store_samples(f, s, 2).matching, 2);
   fclose(f);
   EXPECT_EQ(block, (std::vector<double>{4, 8, 1, 5, 2, 6, 3, 7}));
   EXPECT_EQ(s.Zmin, 3);

@@ -45,6 +45,7 @@ const char kData2DHead[] =
     "7 lines read\n"
     "data is 2D (X,Y,C)\n"
     "6 points found\n"
+    "skipped 1 of 7 lines (not X,Y,C); the first is line 1\n"
     "0<X<100\n"
     "0<Y<40\n"
     "1<C<6\n";
@@ -158,7 +159,8 @@ TEST(ScatgrdRun, ThreeDimensionalRunWithChosenSizes) {
   for (int k = 1; k <= Nz; ++k) progress += "\r" + std::to_string(std::lround(100.0 * k / Nz)) + "%";
   EXPECT_EQ(r.err, std::string(kBanner) +
                        "reading data: plume.xyz\n10 lines read\ndata is 3D (X,Y,Z,C)\n"
-                       "9 points found\n0<X<300\n0<Y<100\n-10<Z<0\n-2.25<C<-2.25\n"
+                       "9 points found\nskipped 1 of 10 lines (not X,Y,Z,C); the first is line 1\n"
+                       "0<X<300\n0<Y<100\n-10<Z<0\n-2.25<C<-2.25\n"
                        "begin interpolation\nusing octants\nNx=28, Ny=10, Nz=19\n"
                        "expanding domain by 5%\n-7.5<X<307.5\n-2.5<Y<102.5\n-10.25<Z<0.25\n" +
                        progress + "\rdone\noutput file: scatgrd.dat\noutput file: scatgrd.tb3\n");
@@ -311,6 +313,9 @@ TEST(ScatgrdRead, LongLinesAreReadInPiecesAndHeadersAreSkipped) {
   EXPECT_EQ(r.err.substr(0, r.err.find("begin")),
             std::string(kBanner) +
                 "reading data: d.xyz\n8 lines read\ndata is 2D (X,Y,C)\n6 points found\n"
+                "skipped 2 of 8 lines (not X,Y,C); the first is line 1\n"
+                "1 lines were longer than 127 characters and were read in pieces; the first is "
+                "line 3\n"
                 "1<X<7\n1<Y<8\n1<C<9\n");
 }
 
@@ -326,6 +331,7 @@ TEST(ScatgrdRead, RangesComeFromTheStoredSamplesOnly) {
   EXPECT_EQ(r.err.substr(0, r.err.find("begin")),
             std::string(kBanner) +
                 "reading data: d.xyz\n13 lines read\ndata is 2D (X,Y,C)\n10 points found\n"
+                "skipped 3 of 13 lines (not X,Y,C); the first is line 11\n"
                 "0<X<9\n0<Y<18\n1<C<1\n");
 }
 
@@ -437,11 +443,13 @@ std::string lines_3d(int n) {
 TEST(ScatgrdErrors, UsageAndFatalErrorsEndWithStatusOne) {
   const std::string read = std::string(kBanner) + "reading data: d.xyz\n";
   const std::string mixed = "\nerror 79: data is not consistently 2D (X,Y,C) or 3D (X,Y,Z,C)\n";
+  const std::string none = "no line holds 3 or 4 numbers separated by commas, blanks or tabs; ";
   const ErrorCase cases[] = {
       {"no argument", false, "", {}, std::string(kBanner) + "no data file ... try\nscatgrd data.xyz 20 20 20\n"},
       {"missing file", false, "", {"d.xyz"}, read + "\nerror 54: can't open file\n"},
-      {"empty file", true, "", {"d.xyz"}, read + "0 lines read\n" + mixed},
-      {"only text", true, "no numbers\nhere at all\n", {"d.xyz"}, read + "2 lines read\n" + mixed},
+      {"empty file", true, "", {"d.xyz"}, read + "0 lines read\n" + mixed + none + "the file is empty\n"},
+      {"only text", true, "no numbers\nhere at all\n", {"d.xyz"},
+       read + "2 lines read\n" + mixed + none + "the first non-blank line is line 1: \"no numbers\"\n"},
       {"ten 3-value and four 4-value lines", true, lines_2d(10) + lines_3d(4), {"d.xyz"},
        read + "14 lines read\n" + mixed},
       {"five 2D samples", true, lines_2d(5), {"d.xyz"},
@@ -466,6 +474,45 @@ TEST(ScatgrdErrors, UsageAndFatalErrorsEndWithStatusOne) {
     EXPECT_EQ(r.err, c.err) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
     expect_no_output_files(dir);
+  }
+}
+
+TEST(ScatgrdRun, HelpAndVersionOnStandardOutputAsTheOnlyArgument) {
+  TempDir dir;
+  const auto help = run_scatgrd(dir, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");  // no banner
+  EXPECT_EQ(help.out.rfind("usage: scatgrd DATAFILE [Nx Ny]", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("scatgrd --help | --version\n"), std::string::npos) << help.out;
+  const auto version = run_scatgrd(dir, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "scatgrd (riverplume) " RIVERPLUME_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+  expect_no_output_files(dir);
+  // with other arguments, or in another spelling, they are the names of data files
+  const std::string missing = "\nerror 54: can't open file\n";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help", "2", "2"}, {"--version", "3", "3", "3"}, {"-h"},
+        {"--Help"}}) {
+    const auto r = run_scatgrd(dir, args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.err, std::string(kBanner) + "reading data: " + args[0] + "\n" + missing);
+    EXPECT_EQ(r.out, "");
+  }
+  // after a data file they are sizes, which read as 0
+  write_file(dir.file("samples.xyz"), kSamples2D);
+  const auto sized = run_scatgrd(dir, {"samples.xyz", "--help", "--version"});
+  EXPECT_EQ(sized.status, 0) << sized.err;
+  EXPECT_NE(sized.err.find("\nNx=28, Ny=11\n"), std::string::npos) << sized.err;
+}
+
+TEST(ScatgrdRun, AnAnswerThatCannotBeWrittenIsNoSuccess) {
+  TempDir dir;
+  for (const char* question : {"--help", "--version"}) {
+    const std::string command = "timeout 20 " + std::string(SCATGRD_EXE) + " " + question + " >/dev/full";
+    const int status = system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << question;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << question;
   }
 }
 

@@ -1,9 +1,10 @@
 // The built scatgrd, which reads with the fast scanner, grids through the
 // octant tree and writes through the fast formatter, against the same run
-// made in this process with the full scan and fprintf for every line:
-// the console, the exit status and every file must be the same bytes. The
-// samples the reader stores are checked against a plain fgets and sscanf
-// reading of the same file.
+// made in this process with sscanf on every line, the full scan and fprintf
+// for every line: the console (the reader's notices included), the exit
+// status and every file must be the same bytes. The samples the reader
+// stores are checked against a plain fgets and sscanf reading of the same
+// file.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,8 +35,8 @@ using scatgrd_test::make_samples;
 using scatgrd_test::Point;
 using scatgrd_test::TestSamples;
 
-// The run of the program, in this process, with the full scan and the plain
-// writers, in `dir`:
+// The run of the program, in this process, with sscanf, the full scan and
+// the plain writers, in `dir`:
 // returns what it printed to standard error.
 std::string plain_run(const TempDir& dir, const std::vector<std::string>& args, int dimension) {
   char cwd[4096];
@@ -48,7 +49,7 @@ std::string plain_run(const TempDir& dir, const std::vector<std::string>& args, 
   close(console);
 
   fprintf(stderr, "2D/3D Inverse Distance Interpolation\n");
-  const Outcome<SampleSet> read = read_samples(args[0].c_str());
+  const Outcome<SampleSet> read = read_samples(args[0].c_str(), ScanPath::plain);
   EXPECT_TRUE(read.ok());
   if (read.ok()) {
     const SampleSet& s = read.value();
@@ -94,6 +95,11 @@ std::vector<double> plain_samples(const std::string& path, int dimension) {
   return block;
 }
 
+// The notices a survey file of the maker below gives.
+const std::vector<std::string> kNotices2D = {"lines (not X,Y,C)", "longer than 127 characters"};
+const std::vector<std::string> kNotices3D = {"lines (not X,Y,Z,C)", "hold more than 4 numbers",
+                                             "longer than 127 characters", "mix tabs or blanks"};
+
 void expect_same_run(const std::string& what, const std::string& data,
                      const std::vector<std::string>& sizes, int dimension) {
   TempDir fast_dir, plain_dir;
@@ -106,6 +112,10 @@ void expect_same_run(const std::string& what, const std::string& data,
   const std::string console = plain_run(plain_dir, args, dimension);
   EXPECT_EQ(r.err, console) << what;
   EXPECT_EQ(r.out, "") << what;
+  // the comparison covers every notice
+  for (const std::string& notice : dimension == 3 ? kNotices3D : kNotices2D) {
+    EXPECT_NE(r.err.find(notice), std::string::npos) << what << ": " << notice;
+  }
   for (const char* name : {"scatgrd.dat", "scatgrd.tb2", "scatgrd.tb3"}) {
     EXPECT_EQ(blackbox::file_exists(fast_dir.file(name)), blackbox::file_exists(plain_dir.file(name)))
         << what << ": " << name;
@@ -119,7 +129,7 @@ void expect_same_run(const std::string& what, const std::string& data,
   const int count = static_cast<int>(dimension == 3 ? n.four_value : n.three_value);
   TestSamples stored = make_samples(dimension, std::vector<Point>(static_cast<size_t>(count)));
   rewind(f);
-  EXPECT_EQ(store_samples(f, stored.set, count), count);
+  EXPECT_EQ(store_samples(f, stored.set, count).matching, count);
   fclose(f);
   const std::vector<double> plain = plain_samples(fast_dir.file("samples.xyz"), dimension);
   ASSERT_EQ(plain.size(), stored.block.size()) << what;
@@ -160,6 +170,10 @@ struct SurveyMaker {
         case 3: text += dimension == 3 ? "1 2 3 nan\n" : "nan 2 3\n"; break;
         case 4: text += dimension == 3 ? "1 2 3\n" : "1 2 3 4\n"; break;  // the other kind
         case 5: text += "7 8 9 ppm, 10\n"; break;
+        // decimal commas and a fifth number: lines the notices count
+        case 6: text += "1165,29\t27,78\t1,89\t2,0662\n"; break;
+        case 7: text += "651\t-70\t2,47\n"; break;
+        case 8: text += "10, 20, 3, 4.5, 99\n"; break;
         default: break;
       }
     }
