@@ -88,6 +88,7 @@ TEST(StoreSamples, NotesOfWhatWasSkippedAndMayBeMisread) {
       // a line of 127 characters and its line end make 128: the line end is a piece of its own
       {"127 characters", 2, l127 + "\n4 5 6\n", 3, 2, {1, 2}, {}, {1, 1}, {}},
       {"126 characters", 2, l126 + "\n4 5 6\n", 2, 2, {}, {}, {}, {}},
+      {"125 characters", 2, l126.substr(0, 125) + "\n4 5 6\n", 2, 2, {}, {}, {}, {}},
       {"126 characters and CRLF", 2, l126 + "\r\n4 5 6\r\n", 3, 2, {1, 2}, {}, {1, 1}, {}},
       {"127 characters at the end of the file", 2, "4 5 6\n" + l127, 2, 2, {}, {}, {}, {}},
       {"one line in three pieces", 2, "4 5 6\n" + l127 + l127 + "7 8 9\n1 1 1\n", 5, 5, {},
