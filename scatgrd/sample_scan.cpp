@@ -160,22 +160,21 @@ int scan_plain(const char* line, double* values, LineShape* shape) {
 
 }  // namespace
 
-int scan_sample_values(const char* line, double values[4]) {
-  double scanned[kMaxValues];  // like sscanf, leave the values past the count untouched
-  const int found = scan_plain<true, false>(line, scanned, nullptr);
-  if (found == kFallback) return scan_sample_line(line, values);
-  for (int v = 0; v < found; ++v) values[v] = scanned[v];
-  return found;
-}
-
 int scan_sample_values(const char* line, double values[4], LineShape& shape) {
-  double scanned[kMaxValues];
+  double scanned[kMaxValues];  // like sscanf, leave the values past the count untouched
   LineShape found_shape;
   const int found = scan_plain<true, true>(line, scanned, &found_shape);
   if (found == kFallback) return scan_sample_line(line, values, shape);
   for (int v = 0; v < found; ++v) values[v] = scanned[v];
   shape = found_shape;
   return found;
+}
+
+// One converting scan, so that the compiler keeps its number reader inline;
+// looking past a fourth value costs next to nothing.
+int scan_sample_values(const char* line, double values[4]) {
+  LineShape unused;
+  return scan_sample_values(line, values, unused);
 }
 
 int count_sample_values(const char* line) {

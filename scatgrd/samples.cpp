@@ -102,16 +102,6 @@ int scan_sample_line(const char* line, double values[4], LineShape& shape) {
   return found;
 }
 
-void note_separator(const char* end, const char* next, LineShape& shape) {
-  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  if (next - end == 1 && *end == ',' && digit(end[-1]) && digit(*next)) {
-    shape.comma_between_digits = true;
-  }
-  for (const char* c = end; c < next; ++c) {
-    if (*c == ' ' || *c == '\t') shape.blank_separator = true;
-  }
-}
-
 LineCounts count_sample_lines(FILE* f, LineCounts n, ScanPath scan) {
   char line[kLineBuffer];
   for (;;) {

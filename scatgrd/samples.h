@@ -47,7 +47,15 @@ int scan_sample_line(const char* line, double values[4], LineShape& shape);
 
 // What the separator [end, next) between two values read adds to the shape;
 // `end` follows the last character of a value, `next` is the first of the next.
-void note_separator(const char* end, const char* next, LineShape& shape);
+inline void note_separator(const char* end, const char* next, LineShape& shape) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (next - end == 1 && *end == ',' && digit(end[-1]) && digit(*next)) {
+    shape.comma_between_digits = true;
+  }
+  for (const char* c = end; c < next; ++c) {
+    if (*c == ' ' || *c == '\t') shape.blank_separator = true;
+  }
+}
 
 // Which scanner reads the lines: the fast one, which the program uses, or
 // sscanf on every line, the plain path it is held to. Both give the same.
