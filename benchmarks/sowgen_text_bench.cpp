@@ -25,10 +25,11 @@ using sowgen::write_seed_line;
 // near 1000 ft, y over a 50 ft cell across the river, z over a metre of depth.
 std::vector<double> seed_coordinates() {
   std::vector<double> values(1 << 16);
+  uint32_t state = sowgen::kRandomStart;
   for (std::size_t n = 0; n < values.size(); n += 3) {
-    values[n] = unit_random() * 54.4444 + 1021.94;
-    if (n + 1 < values.size()) values[n + 1] = unit_random() * 50.0 - 275.0;
-    if (n + 2 < values.size()) values[n + 2] = unit_random() * 1.05 + 3.15;
+    values[n] = unit_random(state) * 54.4444 + 1021.94;
+    if (n + 1 < values.size()) values[n + 1] = unit_random(state) * 50.0 - 275.0;
+    if (n + 2 < values.size()) values[n + 2] = unit_random(state) * 1.05 + 3.15;
   }
   return values;
 }
@@ -93,9 +94,10 @@ BENCHMARK(BM_SeedLineFprintf)->Name("SeedLine/fprintf");
 // Value lines as scatgrd writes them ("%.9f").
 std::vector<std::vector<char>> value_lines() {
   std::vector<std::vector<char>> lines(4096);
+  uint32_t state = sowgen::kRandomStart;
   for (auto& line : lines) {
     line.resize(64);
-    snprintf(line.data(), line.size(), "%.9f\n", unit_random() * 4.5 - 1.0);
+    snprintf(line.data(), line.size(), "%.9f\n", unit_random(state) * 4.5 - 1.0);
   }
   return lines;
 }

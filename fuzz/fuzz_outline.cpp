@@ -1,5 +1,7 @@
 // sowgen's outline reader on arbitrary bytes: both passes over the .p2d
-// file, then the area and a few inside tests on the outline it gives.
+// file, then the area and a few inside tests on the outline it gives. The
+// reader returns its failures, and everything it takes belongs to the
+// values it returns, so nothing is left behind between inputs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,29 +12,30 @@
 
 using namespace sowgen;
 
+namespace {
+
+std::FILE* discarded = nullptr;  // the reader's console lines
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fatal_error_hook = plume_fuzz::throw_stop;
+  discarded = std::fopen("/dev/null", "w");
+  if (discarded == nullptr) std::abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  {
-    plume_fuzz::InScratch here;
-    files = RunFiles{};  // no log: reports go to the console only
-    files.outline = plume_fuzz::input_file("FUZZ.p2d", data, size);
-    try {
-      const Polygon outline = read_polygon(files.outline);
-      polygon_area(outline);
-      // Inside tests at a vertex, between two vertices and far away.
-      point_in_polygon(outline, outline.X[0], outline.Y[0]);
-      point_in_polygon(outline, 0.5 * (outline.X[0] + outline.X[1]),
-                       0.5 * (outline.Y[0] + outline.Y[1]));
-      point_in_polygon(outline, 1e300, -1e300);
-    } catch (const plume_fuzz::Stop&) {
-      // fatal_error has printed its report and closed the file.
-    }
-    close_file(files.outline);
-  }
-  plume_fuzz::free_reader_blocks();  // the vertex columns, read or not
+  plume_fuzz::InScratch here;
+  File file(plume_fuzz::input_file("FUZZ.p2d", data, size));
+  const Output out{discarded, nullptr};  // no log
+  const Expected<Polygon> outline = read_polygon(file, out);
+  if (!outline) return 0;  // a failure leaves the file open to its owner, closed here
+  if (file != nullptr) std::abort();  // an outline that was read has its file closed
+  polygon_area(*outline);
+  // Inside tests at a vertex, between two vertices and far away.
+  point_in_polygon(*outline, outline->X[0], outline->Y[0]);
+  point_in_polygon(*outline, 0.5 * (outline->X[0] + outline->X[1]),
+                   0.5 * (outline->Y[0] + outline->Y[1]));
+  point_in_polygon(*outline, 1e300, -1e300);
   return 0;
 }

@@ -1,7 +1,10 @@
 // The concentration grid: a TB3 table read into memory.
 #pragma once
 
-#include <cstdio>
+#include <memory>
+
+#include "sowgen/expected.h"
+#include "sowgen/report.h"
 
 namespace sowgen {
 
@@ -10,17 +13,24 @@ struct ConcentrationGrid {
   int Nx = 0;
   int Ny = 0;
   int Nz = 0;
-  int Nn = 0;           // number of values, Nx*Ny*Nz
-  double* X = nullptr;  // node coordinates, ft, in file order
-  double* Y = nullptr;
-  double* Z = nullptr;
-  double* C = nullptr;  // base-10 logarithm of the concentration in µg/l
+  int Nn = 0;                    // number of values, Nx*Ny*Nz
+  std::unique_ptr<double[]> X;  // node coordinates, ft, in file order
+  std::unique_ptr<double[]> Y;
+  std::unique_ptr<double[]> Z;
+  std::unique_ptr<double[]> C;  // base-10 logarithm of the concentration in µg/l
   double Cmin = 0.0;
   double Cmax = 0.0;
 };
 
+// Room for `count` doubles, or null when there is none or the count does
+// not fit the grid's 32-bit sizes. The room is not written here: a count
+// read from a file's header costs no memory until its values arrive, and
+// the reader fills every place before the grid is used.
+std::unique_ptr<double[]> allocate_values(long count);
+
 // Reads the TB3 table, reporting its size, progress and value range, and
-// closes the file. Stops at the first fault (kEofBeforeNx to kScanValue).
-ConcentrationGrid read_grid(FILE*& file);
+// closes the file. Failures: kEofBeforeNx to kScanValue, the file then left
+// open to its owner.
+Expected<ConcentrationGrid> read_grid(File& file, const Output& out);
 
 }  // namespace sowgen

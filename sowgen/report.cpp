@@ -1,67 +1,50 @@
 #include "sowgen/report.h"
 
 #include <cstdarg>
-#include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace sowgen {
 
-char text_buffer[kTextBufferSize];
-RunFiles files;
-void (*fatal_error_hook)(int code) = nullptr;
-
-void console(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  vfprintf(stderr, format, args);
-  va_end(args);
-}
-
-void report(const char* format, ...) {
+Failure failure(FatalError code, const char* format, ...) {
   va_list args;
   va_start(args, format);
   va_list again;
   va_copy(again, args);
-  vfprintf(stderr, format, args);
-  if (files.log != nullptr) vfprintf(files.log, format, again);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  std::string message(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  std::vsnprintf(message.data(), message.size() + 1, format, again);
+  va_end(again);
+  va_end(args);
+  return Failure{code, std::move(message)};
+}
+
+void to_console(const Output& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(out.console, format, args);
+  va_end(args);
+}
+
+void report(const Output& out, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  std::vfprintf(out.console, format, args);
+  if (out.log != nullptr) std::vfprintf(out.log, format, again);
   va_end(again);
   va_end(args);
 }
 
-void close_file(FILE*& file) {
-  if (file != nullptr) fclose(file);
-  file = nullptr;
-}
+File open_file(const char* name, const char* mode) { return File(std::fopen(name, mode)); }
 
-namespace {
-
-void close_all_files() {
-  close_file(files.outline);
-  close_file(files.grid);
-  close_file(files.seeds);
-  close_file(files.grq);
-  close_file(files.log);
-}
-
-}  // namespace
-
-void fatal_error(FatalError code, const char* format, ...) {
-  fprintf(stderr, "\nFatal Error Code %li\n", static_cast<long>(code));
-  va_list args;
-  va_start(args, format);
-  vfprintf(stderr, format, args);
-  va_end(args);
-  fprintf(stderr, "\n");
-  close_all_files();
-  if (fatal_error_hook != nullptr) fatal_error_hook(code);
-  exit(kFailureStatus);
-}
-
-void close_output_file(FILE*& file, FatalError code, const char* message) {
-  // A full disk shows up only when the buffered tail is flushed.
-  const bool write_failed = fflush(file) != 0 || ferror(file) != 0;
-  const bool close_failed = fclose(file) != 0;
-  file = nullptr;
-  if (write_failed || close_failed) fatal_error(code, "%s", message);
+Outcome close_output_file(File& file, FatalError code, const char* message) {
+  std::FILE* const open = file.release();
+  const bool write_failed = std::fflush(open) != 0 || std::ferror(open) != 0;
+  const bool close_failed = std::fclose(open) != 0;
+  if (write_failed || close_failed) return failure(code, "%s", message);
+  return Done{};
 }
 
 }  // namespace sowgen

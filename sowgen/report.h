@@ -1,53 +1,48 @@
-// Console and log reporting, the run's open files and the one error exit.
+// Console and log reporting and the files a run owns.
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
-#include "sowgen/error_codes.h"
+#include "sowgen/expected.h"
 
 namespace sowgen {
 
-// File names are formed in this buffer, and the readers take their lines
-// through it: a read takes at most 255 characters of a line.
+// File names are formed in a buffer of this size, and the readers take
+// their lines through one of this size: a read takes at most 255 characters
+// of a line, and the rest of a longer line is read as the following line.
 constexpr int kTextBufferSize = 256;
-extern char text_buffer[kTextBufferSize];
-
-// Every file the run may hold open, so that an error exit can close them all.
-struct RunFiles {
-  FILE* log = nullptr;
-  FILE* outline = nullptr;
-  FILE* grid = nullptr;
-  FILE* seeds = nullptr;
-  FILE* grq = nullptr;
-};
-extern RunFiles files;
 
 // Carriage return, 19 blanks, carriage return: wipes a progress line.
 constexpr const char* kClearProgress = "\r                   \r";
 
-// Writes to the console (standard error) only: usage text and progress.
-void console(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Where a run's lines go: the console (standard error in the program) and,
+// once it is created, the log.
+struct Output {
+  std::FILE* console = stderr;
+  std::FILE* log = nullptr;  // null: the console only
+};
+
+// Writes to the console only: usage text and progress.
+void to_console(const Output& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // Writes an informative line to the console and then, with the same bytes,
 // to the log (when the log is open).
-void report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void report(const Output& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// When set, fatal_error calls it with the code, after the report and the
-// closing of the files, in place of ending the process; a caller that runs
-// the readers many times in one process (a fuzz target) throws or jumps from
-// it. Never set by the program itself.
-extern void (*fatal_error_hook)(int code);
+// An open file, closed (without looking at the outcome) when its owner lets
+// it go: a run that stops early leaves nothing open.
+struct CloseFile {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, CloseFile>;
 
-// "\nFatal Error Code %li\n", the message and "\n" to the console, then
-// every open file closed and exit status kFailureStatus.
-[[noreturn]] void fatal_error(FatalError code, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+// Opens a file as fopen does; null when it cannot be opened.
+File open_file(const char* name, const char* mode);
 
-// Closes a file (if open) without looking at the outcome.
-void close_file(FILE*& file);
-
-// Closes a file that was written; a failed write or close ends the run
-// through fatal_error with the given code and message.
-void close_output_file(FILE*& file, FatalError code, const char* message);
+// Closes a file that was written. A failed write shows only when the
+// buffered tail is flushed (a full disk), so the flush and the close are
+// both checked; either failing gives the failure `code` with `message`.
+Outcome close_output_file(File& file, FatalError code, const char* message);
 
 }  // namespace sowgen

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "sowgen/expected.h"
 #include "sowgen/grid.h"
 #include "sowgen/polygon.h"
+#include "sowgen/report.h"
 
 namespace sowgen {
 
@@ -33,24 +35,29 @@ struct CellSpan {
 // lo = 0.5*(N[i-1] + N[i]), d = 0.5*(N[i+1] + N[i]) - 0.5*(N[i-1] + N[i])
 CellSpan cell_span(const double* nodes, int i);
 
-// Reports the threshold 10^t; stops with kThresholdAboveMax when Cmax <= t.
-void check_threshold(const ConcentrationGrid& grid, double t);
+// Reports the threshold 10^t; kThresholdAboveMax when Cmax <= t.
+Outcome check_threshold(const ConcentrationGrid& grid, double t, const Output& out);
 
 // V = sum of dx*dy*dz, M = sum of 10^c*(dx*dy*dz) over interior cells whose
-// column lies inside the outline and whose value c is at least t.
-PlumeTotals mass_pass(const ConcentrationGrid& grid, const Polygon& outline, double t);
+// column lies inside the outline and whose value c is at least t; progress
+// on the console.
+PlumeTotals mass_pass(const ConcentrationGrid& grid, const Polygon& outline, double t,
+                      const Output& out);
 
 // The five statistics lines; A is the outline's plan area in ft².
-void report_statistics(double A, const PlumeTotals& plume);
+void report_statistics(double A, const PlumeTotals& plume, const Output& out);
 
 // Visits the cells of the mass pass in the same order and gives each
 // qualifying cell n = round_nearest(m*N/M) seeds (at least one), each of
-// mass m/n at a random point of the cell, written as they are drawn.
-SeedTotals seed_pass(const ConcentrationGrid& grid, const Polygon& outline, int N, double t,
-                     double M, FILE* seeds);
+// mass m/n at a random point of the cell, written as they are drawn, with
+// the running count on the console. A cell whose seeds would pass the seed
+// bound is refused (kTooManySeedsInCell) before any of its seeds is
+// written; the seeds of the cells before it are then in the file.
+Expected<SeedTotals> seed_pass(const ConcentrationGrid& grid, const Polygon& outline, int N,
+                               double t, double M, FILE* seeds, const Output& out);
 
 // "%li actual seeds" and the total seed mass in kg.
-void report_seed_totals(const SeedTotals& seeds);
+void report_seed_totals(const SeedTotals& seeds, const Output& out);
 
 // The twenty lines that plot the outline and the seeds; P is the prefix.
 void write_grq_file(FILE* file, const char* P, const ConcentrationGrid& grid, long actual);
@@ -60,6 +67,6 @@ void write_grq_file(FILE* file, const char* P, const ConcentrationGrid& grid, lo
 const char* seed_mass_warning(double s_min, double s_max);
 
 // The seed mass range, then the warning if there is one.
-void report_seed_mass(const SeedTotals& seeds);
+void report_seed_mass(const SeedTotals& seeds, const Output& out);
 
 }  // namespace sowgen

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "sowgen/expected.h"
 #include "sowgen/grid.h"
 #include "sowgen/polygon.h"
 #include "sowgen/report.h"
@@ -27,15 +29,19 @@ constexpr const char* kPrefixCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789
 constexpr long kMinSeeds = 10;
 constexpr long kMaxSeeds = 10000000;
 
-RunSettings settings;
-Polygon outline;
-ConcentrationGrid grid;
-
-void create_log() {
-  files.log = fopen("SOWGEN.LOG", "w");
-  if (files.log == nullptr) fatal_error(kCannotCreateLog, "can't create log file");
-  fprintf(files.log, kBanner, kVersion);
-}
+// Everything a run holds: it ends with the run, after any fatal report, so
+// that the report comes before the files are closed and nothing is left
+// behind however the run ends.
+struct Run {
+  RunSettings settings;
+  File log;
+  File outline_file;
+  File grid_file;
+  File seeds;
+  File grq;
+  Polygon outline;
+  ConcentrationGrid grid;
+};
 
 // a to z become A to Z; every other byte stays.
 void upper_case(char* text) {
@@ -44,92 +50,137 @@ void upper_case(char* text) {
   }
 }
 
-void check_prefix(const char* prefix) {
+Outcome check_prefix(const char* prefix) {
   if (strchr(prefix, '.') != nullptr) {
-    fatal_error(kPrefixExtension, "prefix must not contain an extension");
+    return failure(kPrefixExtension, "prefix must not contain an extension");
   }
-  if (strchr(prefix, ':') != nullptr) fatal_error(kPrefixDrive, "prefix must not contain a drive");
-  if (strchr(prefix, '\\') != nullptr) fatal_error(kPrefixPath, "prefix must not contain a path");
+  if (strchr(prefix, ':') != nullptr) return failure(kPrefixDrive, "prefix must not contain a drive");
+  if (strchr(prefix, '\\') != nullptr) return failure(kPrefixPath, "prefix must not contain a path");
   const size_t length = strlen(prefix);
   if (length < kMinPrefixLength) {
-    fatal_error(kPrefixTooShort, "prefix must contain at least 3 characters");
+    return failure(kPrefixTooShort, "prefix must contain at least 3 characters");
   }
   if (strspn(prefix, kPrefixCharacters) != length) {
-    fatal_error(kPrefixBadCharacter, "prefix must consist of characrers 'A-Z', '0-9', or '-'");
+    return failure(kPrefixBadCharacter, "prefix must consist of characrers 'A-Z', '0-9', or '-'");
   }
   if (length > kMaxPrefixLength) {
-    fatal_error(kPrefixTooLong, "prefix must not be longer than 251 characters");
+    return failure(kPrefixTooLong, "prefix must not be longer than 251 characters");
   }
+  return Done{};
 }
 
 // "%li": optional sign, then decimal, 0x hexadecimal or 0 octal; trailing
 // characters ignored.
-int scan_seed_count(const char* text) {
-  report("seeds = %s\n", text);
+Expected<int> scan_seed_count(const char* text) {
   long seeds = 0;
-  if (sscanf(text, "%li", &seeds) != 1) fatal_error(kScanSeeds, "scan error on number of seeds");
-  if (seeds < kMinSeeds) fatal_error(kTooFewSeeds, "less than 10 seeds");
-  if (seeds > kMaxSeeds) fatal_error(kTooManySeeds, "more than 10 million seeds");
+  if (sscanf(text, "%li", &seeds) != 1) return failure(kScanSeeds, "scan error on number of seeds");
+  if (seeds < kMinSeeds) return failure(kTooFewSeeds, "less than 10 seeds");
+  if (seeds > kMaxSeeds) return failure(kTooManySeeds, "more than 10 million seeds");
   return static_cast<int>(seeds);
 }
 
-double scan_threshold(const char* text) {
+Expected<double> scan_threshold(const char* text) {
   double threshold = 0.0;
-  if (sscanf(text, "%lf", &threshold) != 1) fatal_error(kScanThreshold, "scan error on threshold");
+  if (sscanf(text, "%lf", &threshold) != 1) {
+    return failure(kScanThreshold, "scan error on threshold");
+  }
   return threshold;
 }
 
-// Forms prefix + extension in the name buffer, reports it and opens it.
-FILE* open_named(const char* extension, const char* report_format, const char* mode,
-                 FatalError code, const char* message) {
-  snprintf(text_buffer, kTextBufferSize, "%s%s", settings.prefix, extension);
-  report(report_format, text_buffer);
-  FILE* file = fopen(text_buffer, mode);
-  if (file == nullptr) fatal_error(code, "%s", message);
-  return file;
+// Forms prefix + extension in the name buffer, reports it and opens it into
+// `file`.
+Outcome open_named(File& file, const char* prefix, const char* extension,
+                   const char* report_format, const char* mode, FatalError code,
+                   const char* message, const Output& out) {
+  char name[kTextBufferSize];
+  snprintf(name, kTextBufferSize, "%s%s", prefix, extension);
+  report(out, report_format, name);
+  file = open_file(name, mode);
+  if (file == nullptr) return failure(code, "%s", message);
+  return Done{};
+}
+
+// The run after the argument count: every step in the order of the run,
+// the first failure ending it. `out` takes the log once it is created.
+Outcome run_steps(char** argv, Run& run, Output& out) {
+  run.log = open_file("SOWGEN.LOG", "w");
+  if (run.log == nullptr) return failure(kCannotCreateLog, "can't create log file");
+  out.log = run.log.get();
+  fprintf(run.log.get(), kBanner, kVersion);
+  upper_case(argv[1]);
+  run.settings.prefix = argv[1];
+  const char* const prefix = run.settings.prefix;
+  report(out, "prefix: %s\n", prefix);
+  const Outcome prefix_ok = check_prefix(prefix);
+  if (!prefix_ok) return prefix_ok;
+  report(out, "seeds = %s\n", argv[2]);  // as typed
+  const Expected<int> seeds = scan_seed_count(argv[2]);
+  if (!seeds) return seeds.error();
+  run.settings.seeds = *seeds;
+
+  Outcome step = open_named(run.outline_file, prefix, ".p2d", "extent of plume: %s\n", "r",
+                            kCannotOpenOutline, "can't open extent of plume file", out);
+  if (!step) return step;
+  Expected<Polygon> outline = read_polygon(run.outline_file, out);
+  if (!outline) return outline.error();
+  run.outline = std::move(*outline);
+  step = open_named(run.grid_file, prefix, ".tb3", "concentration file: %s\n", "r",
+                    kCannotOpenGrid, "can't open concentration file", out);
+  if (!step) return step;
+  // Created before the grid is read: a bad grid leaves an empty seed file.
+  step = open_named(run.seeds, prefix, ".sed", "seed file: %s\n", "w", kCannotCreateSeeds,
+                    "can't create seed file", out);
+  if (!step) return step;
+  Expected<ConcentrationGrid> grid = read_grid(run.grid_file, out);
+  if (!grid) return grid.error();
+  run.grid = std::move(*grid);
+  const Expected<double> threshold = scan_threshold(argv[3]);  // only now, after the grid
+  if (!threshold) return threshold.error();
+  run.settings.threshold = *threshold;
+
+  step = check_threshold(run.grid, run.settings.threshold, out);
+  if (!step) return step;
+  const PlumeTotals plume = mass_pass(run.grid, run.outline, run.settings.threshold, out);
+  report_statistics(fabs(polygon_area(run.outline)), plume, out);
+  write_seed_header(run.seeds.get());
+  const Expected<SeedTotals> seeds_written =
+      seed_pass(run.grid, run.outline, run.settings.seeds, run.settings.threshold, plume.M,
+                run.seeds.get(), out);
+  if (!seeds_written) return seeds_written.error();
+  step = close_output_file(run.seeds, kCannotWriteSeeds, "can't write seed file");
+  if (!step) return step;
+  report_seed_totals(*seeds_written, out);
+
+  step = open_named(run.grq, prefix, ".grq", "GRQ command file: %s\n", "w", kCannotCreateGrq,
+                    "can't create GRQ command file", out);
+  if (!step) return step;
+  write_grq_file(run.grq.get(), prefix, run.grid, seeds_written->actual);
+  step = close_output_file(run.grq, kCannotWriteGrq, "can't write GRQ command file");
+  if (!step) return step;
+  report_seed_mass(*seeds_written, out);
+  out.log = nullptr;  // closed next: later lines, a fatal report, go to the console only
+  return close_output_file(run.log, kCannotWriteLog, "can't write log file");
 }
 
 }  // namespace
 
 int run_sowgen(int argc, char** argv) {
-  console(kBanner, kVersion);
+  Output out;  // the console; the log joins it once created
+  to_console(out, kBanner, kVersion);
   if (argc != kArguments + 1) {
-    console("%s", kUsage);
+    to_console(out, "%s", kUsage);
     return kFailureStatus;
   }
-  create_log();
-  upper_case(argv[1]);
-  settings.prefix = argv[1];
-  report("prefix: %s\n", settings.prefix);
-  check_prefix(settings.prefix);
-  settings.seeds = scan_seed_count(argv[2]);
-
-  files.outline = open_named(".p2d", "extent of plume: %s\n", "r", kCannotOpenOutline,
-                             "can't open extent of plume file");
-  outline = read_polygon(files.outline);
-  files.grid = open_named(".tb3", "concentration file: %s\n", "r", kCannotOpenGrid,
-                          "can't open concentration file");
-  // Created before the grid is read: a bad grid leaves an empty seed file.
-  files.seeds =
-      open_named(".sed", "seed file: %s\n", "w", kCannotCreateSeeds, "can't create seed file");
-  grid = read_grid(files.grid);
-  settings.threshold = scan_threshold(argv[3]);
-
-  check_threshold(grid, settings.threshold);
-  const PlumeTotals plume = mass_pass(grid, outline, settings.threshold);
-  report_statistics(fabs(polygon_area(outline)), plume);
-  write_seed_header(files.seeds);
-  const SeedTotals seeds =
-      seed_pass(grid, outline, settings.seeds, settings.threshold, plume.M, files.seeds);
-  close_output_file(files.seeds, kCannotWriteSeeds, "can't write seed file");
-  report_seed_totals(seeds);
-
-  files.grq = open_named(".grq", "GRQ command file: %s\n", "w", kCannotCreateGrq,
-                         "can't create GRQ command file");
-  write_grq_file(files.grq, settings.prefix, grid, seeds.actual);
-  close_output_file(files.grq, kCannotWriteGrq, "can't write GRQ command file");
-  report_seed_mass(seeds);
-  close_output_file(files.log, kCannotWriteLog, "can't write log file");
+  Run run;
+  const Outcome outcome = run_steps(argv, run, out);
+  if (!outcome) {
+    // The fatal report goes to the console only; the run's files close after it.
+    const Failure& stop = outcome.error();
+    to_console(out, "\nFatal Error Code %li\n", static_cast<long>(stop.code));
+    to_console(out, "%s", stop.message.c_str());
+    to_console(out, "\n");
+    return kFailureStatus;
+  }
   return 0;
 }
 

@@ -11,11 +11,9 @@ constexpr double kDrawMax = 32767.0;
 
 }  // namespace
 
-uint32_t random_state = 1;
-
-double unit_random() {
-  random_state = random_state * kMultiplier + kIncrement;  // wraps modulo 2^32
-  const uint32_t r = (random_state >> 16) & kDrawMask;
+double unit_random(uint32_t& state) {
+  state = state * kMultiplier + kIncrement;  // wraps modulo 2^32
+  const uint32_t r = (state >> 16) & kDrawMask;
   return r / kDrawMax;
 }
 

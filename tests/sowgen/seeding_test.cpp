@@ -23,17 +23,29 @@ struct SeedRun {
   std::vector<std::string> lines;
 };
 
+// The lines of a text, each with its line end.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(at, next - at));
+    at = next;
+  }
+  return lines;
+}
+
 SeedRun run_seed_pass(const TestGrid& g, int N, double t) {
-  const BigSquare square;
-  const PlumeTotals plume = mass_pass(g.grid, square.polygon, t);
-  random_state = 1;
-  FILE* file = tmpfile();
+  const Polygon square = big_square();
+  CapturedOutput captured;
+  const PlumeTotals plume = mass_pass(g.grid, square, t, captured.out);
+  Captured seeds;
+  const Expected<SeedTotals> totals =
+      seed_pass(g.grid, square, N, t, plume.M, seeds.file, captured.out);
+  EXPECT_TRUE(totals) << totals.error().message;
   SeedRun run;
-  run.totals = seed_pass(g.grid, square.polygon, N, t, plume.M, file);
-  rewind(file);
-  char line[256];
-  while (fgets(line, sizeof line, file) != nullptr) run.lines.emplace_back(line);
-  fclose(file);
+  if (totals) run.totals = *totals;
+  run.lines = lines_of(seeds.text());
   return run;
 }
 
@@ -50,13 +62,13 @@ int lines_with_mass(const SeedRun& run, double mass) {
 }
 
 TEST(UnitRandom, FirstDrawsOfARun) {
-  random_state = 1;
-  EXPECT_EQ(unit_random(), 41 / 32767.0);
-  EXPECT_EQ(unit_random(), 18467 / 32767.0);
-  EXPECT_EQ(unit_random(), 6334 / 32767.0);
-  EXPECT_EQ(unit_random(), 26500 / 32767.0);
-  random_state = 1;
-  EXPECT_EQ(unit_random(), 41 / 32767.0);  // the same state repeats the same draws
+  uint32_t state = kRandomStart;
+  EXPECT_EQ(unit_random(state), 41 / 32767.0);
+  EXPECT_EQ(unit_random(state), 18467 / 32767.0);
+  EXPECT_EQ(unit_random(state), 6334 / 32767.0);
+  EXPECT_EQ(unit_random(state), 26500 / 32767.0);
+  state = kRandomStart;
+  EXPECT_EQ(unit_random(state), 41 / 32767.0);  // the same state repeats the same draws
 }
 
 TEST(CellSpan, ReachesFromMidpointToMidpoint) {
@@ -69,16 +81,18 @@ TEST(CellSpan, ReachesFromMidpointToMidpoint) {
 TEST(MassPass, CountsInteriorCellsInsideTheOutlineAtOrAboveTheThreshold) {
   // Interior cells (1,1,1) .. (3,1,1) along x, each 1 x 1 x 1.
   TestGrid g({0, 1, 2, 3, 4}, {0, 1, 2}, {0, 1, 2});
-  for (double& c : g.C) c = 9.0;  // faces are never cells
+  for (int n = 0; n < g.grid.Nn; ++n) g.grid.C[n] = 9.0;  // faces are never cells
   g.at(1, 1, 1) = 1.0;            // equal to the threshold: counts
   g.at(2, 1, 1) = 0.999;          // below: does not count
   g.at(3, 1, 1) = 2.0;            // its column (3, 1) is outside the outline
-  double X[4] = {0, 2.5, 2.5, 0};
-  double Y[4] = {0, 0, 2, 2};
-  const Polygon left_part{4, X, Y};
-  const PlumeTotals plume = mass_pass(g.grid, left_part, 1.0);
+  const Polygon left_part{{0, 2.5, 2.5, 0}, {0, 0, 2, 2}};
+  CapturedOutput captured;
+  const PlumeTotals plume = mass_pass(g.grid, left_part, 1.0, captured.out);
   EXPECT_EQ(plume.V, 1.0);
   EXPECT_EQ(plume.M, 10.0);
+  // One progress line per column, i outer: 100*(i*3 + 1)/15; nothing in the log.
+  EXPECT_EQ(captured.console.text(), "mass 27%\rmass 47%\rmass 67%\r\r                   \r");
+  EXPECT_EQ(captured.log.text(), "");
 }
 
 constexpr const char* kStrongWarning = "\nWARNING: threshold or number of seeds is too small!\n";
