@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
 #include "sowgen/polygon.h"
@@ -12,22 +13,10 @@
 
 using namespace sowgen;
 
-namespace {
-
-std::FILE* discarded = nullptr;  // the reader's console lines
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  discarded = std::fopen("/dev/null", "w");
-  if (discarded == nullptr) std::abort();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   plume_fuzz::InScratch here;
   File file(plume_fuzz::input_file("FUZZ.p2d", data, size));
-  const Output out{discarded, nullptr};  // no log
+  const Output out{};  // the console only: one line, the vertex count
   const Expected<Polygon> outline = read_polygon(file, out);
   if (!outline) return 0;  // a failure leaves the file open to its owner, closed here
   if (file != nullptr) std::abort();  // an outline that was read has its file closed

@@ -3,10 +3,9 @@
 // order prints the failure's message and returns its status.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <utility>
 
+#include "common/expected.h"
 #include "riverplume/errors.h"
 
 namespace riverplume {
@@ -26,32 +25,12 @@ Failure failure(Status status, const char* format, ...) __attribute__((format(pr
 Failure failure_at(Status status, const std::string& file, long line, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
-// A value of T, or the Failure that took its place. Shaped like
-// std::expected (C++23), which g++ 12's library lacks in C++20.
+// A value of T, or the Failure that took its place.
 template <typename T>
-class [[nodiscard]] Expected {
- public:
-  Expected(T value) : value_(std::move(value)) {}  // NOLINT: converts like std::expected
-  Expected(Failure failure) : failure_(std::move(failure)) {}  // NOLINT
-
-  bool has_value() const { return value_.has_value(); }
-  explicit operator bool() const { return has_value(); }
-
-  T& operator*() { return *value_; }
-  const T& operator*() const { return *value_; }
-  T* operator->() { return &*value_; }
-  const T* operator->() const { return &*value_; }
-
-  // The failure; meaningful only when there is no value.
-  const Failure& error() const { return failure_; }
-
- private:
-  std::optional<T> value_;
-  Failure failure_;
-};
+using Expected = common::Expected<T, Failure>;
 
 // What a step without a result gives: nothing, or its failure.
-struct Done {};
+using Done = common::Done;
 using Outcome = Expected<Done>;
 
 }  // namespace riverplume
