@@ -1,6 +1,7 @@
 #include "sowgen/g_format.h"
 
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,10 +10,15 @@
 namespace sowgen {
 namespace {
 
+// The one-rounding argument of format_G below takes each product and
+// quotient of doubles as rounded once, to double, in the default rounding
+// mode (to nearest, ties to even; the programs never change it). That needs
+// doubles evaluated in double precision, not in a wider format.
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must be evaluated in double precision");
+
 constexpr int kPrecision = 6;  // significant digits of %G
 constexpr uint32_t kLowestSix = 100000;
 constexpr uint32_t kCarry = 1000000;  // six nines rounded up
-constexpr double kLowestScaled = 1e5;
 constexpr double kScaledEnd = 1e6;
 // %G keeps the fixed form for exponents from -4 up to 5.
 constexpr int kLowestFixedExponent = -4;
@@ -73,8 +79,9 @@ int significant_digits(uint64_t digits) {
   return (63 - std::countl_zero(differs)) / 8 + 1;
 }
 
-// The digits "d.ddddd" (trailing zeros gone) and "E+XX" with at least two
-// exponent digits.
+// The digits "d.ddddd" (trailing zeros gone) and "E+XX". format_G passes
+// only exponents X from -17 to 28 (see there), so two exponent digits are
+// always all of them.
 char* exponent_form(char* out, uint64_t word, int significant, int X) {
   char digits[kWideCopy];
   memcpy(digits, &word, kWideCopy);
@@ -87,10 +94,7 @@ char* exponent_form(char* out, uint64_t word, int significant, int X) {
   *out++ = 'E';
   *out++ = X < 0 ? '-' : '+';
   const unsigned magnitude = static_cast<unsigned>(X < 0 ? -X : X);
-  if (magnitude >= 100) {
-    *out++ = static_cast<char>('0' + magnitude / 100);
-  }
-  memcpy(out, kDigitPairs + 2 * (magnitude % 100), 2);
+  memcpy(out, kDigitPairs + 2 * magnitude, 2);
   return out + 2;
 }
 
@@ -136,6 +140,22 @@ char* format_G_to_chars(char* out, double v) {
 // fixed form for -4 <= X < 6 and the exponent form otherwise. The binary
 // exponent gives X or X - 1; both scalings are formed and the one that lands
 // in [10^5, 10^6) is kept.
+//
+// Why no other case remains. Let e2 be the binary exponent of a (a normal
+// double, 2^e2 <= a < 2^(e2+1)) and estimate = floor(e2*log10(2)). Then
+// 10^estimate <= 2^e2 <= a and a < 2^(e2+1) < 2*10^(estimate+1), so the
+// true X is estimate or estimate + 1.
+// - The scaling at the estimate, a*10^k with k = 5 - estimate, is exactly
+//   at least 10^5 (and below 2*10^6); rounding is monotone and 10^5 is a
+//   double, so the rounded value is at least 10^5 too. When it rounds to
+//   10^6 or more, the exact product is at least 10^6 less half an ulp there
+//   (2^-34), so a*10^(k-1) is exactly at least 10^5 less 2^-34/10, closer
+//   to 10^5 than half an ulp below it (2^-37): it rounds to at least 10^5,
+//   and it is below 2*10^5. Either way 10^5 <= scaled < 10^6, and only the
+//   rounding of the sixth digit below can carry to 10^6.
+// - Only estimates from -17 to 26 pass the power-of-ten range check (k - 1
+//   >= -22 and k <= 22), so X runs from -17 to 26 + 1 + a carry = 28: the
+//   exponent form never needs a third digit.
 char* format_G(char* out, double v) {
   const uint64_t bits = std::bit_cast<uint64_t>(v);
   const int biased = static_cast<int>((bits >> kMantissaBits) & kExponentMask);
@@ -152,8 +172,6 @@ char* format_G(char* out, double v) {
   const bool above = at_estimate >= kScaledEnd;
   const double scaled = above ? one_above : at_estimate;
   int X = estimate + (above ? 1 : 0);
-  // Left to the general path: a scaling that rounded across 10^5.
-  if (scaled < kLowestScaled) return format_G_to_chars(out, v);
 
   uint32_t n = static_cast<uint32_t>(scaled);
   const double fraction = scaled - n;  // exact: scaled < 2^20

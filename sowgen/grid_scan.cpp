@@ -55,6 +55,9 @@ bool scan_double(const char* text, double* value) {
   if (*p == '-' || *p == '+') ++p;
   const char* const end = plain_decimal_end(p);
   if (end == nullptr) return fallback_double(text, value);
+  // The library's from_chars rounds the decimal itself; nothing here
+  // computes with doubles (the sign is applied exactly), so no evaluation
+  // width or rounding mode of this file can change a value.
   double magnitude = 0.0;
   const std::from_chars_result result = std::from_chars(p, end, magnitude);
   // Out of range (overflow, or underflow to zero or a subnormal): sscanf
