@@ -1,6 +1,7 @@
 // Seed lines gathered in one large buffer and handed to the seed file in
 // big writes: the seed pass formats its numbers without printf and without
-// holding any seed beyond the buffer.
+// holding any seed beyond the buffer. Its bytes are those of the plain
+// fprintf line of seed_writer.h, the reference it is tested against.
 #pragma once
 
 #include <cstddef>

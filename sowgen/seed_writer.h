@@ -1,4 +1,7 @@
-// Lines of the seed file.
+// Lines of the seed file, written with fprintf. write_seed_line is the
+// plain reference of the seed buffer (seed_buffer.h), which the seed pass
+// uses instead: tests/sowgen/seed_buffer_test.cpp holds the buffer's bytes
+// to this line's over many generated seeds.
 #pragma once
 
 #include <cstdio>
