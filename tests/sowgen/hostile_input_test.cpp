@@ -40,8 +40,10 @@ TEST(HostileInput, AnXAxisOutOfOrderStopsBeforeAnySeedIsWritten) {
 }
 
 TEST(HostileInput, EqualNeighbouringNodesAreAccepted) {
-  // X runs 0, 10, 10, 20: cells 5..10 and 10..15 ft, each 5 x 10 x 2 ft
-  // holding log C = 2 (mass 10000); the two share 10 seeds, 5 each.
+  // X runs 0, 10, 10, 20: the interval between the equal nodes is empty, and
+  // the cells of nodes 1 and 2 reach from the midpoints to it, 5..10 and
+  // 10..15 ft, each 5 x 10 x 2 ft holding log C = 2 (mass 10000); the two
+  // share 10 seeds, 5 each of mass 2000.
   std::vector<double> C(36, 0.0);
   C[1 + 4 * (1 + 3 * 1)] = 2.0;
   C[2 + 4 * (1 + 3 * 1)] = 2.0;
@@ -52,8 +54,22 @@ TEST(HostileInput, EqualNeighbouringNodesAreAccepted) {
   EXPECT_EQ(result.status, 0) << result.err;
   const std::string log = read_file(dir.file("SOWGEN.LOG"));
   EXPECT_NE(log.find("field: 4x3x3=36\n"), std::string::npos) << log;
+  // 200 ft³ and 20000 µg·ft³/l: the two cells, nothing from the empty interval.
+  EXPECT_NE(log.find(format("plume volume = %G acre-ft", 200 / 43560.0)), std::string::npos);
+  EXPECT_NE(log.find("average concentration = 100 \xE6g/l\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\n10 actual seeds\n"), std::string::npos) << log;
-  EXPECT_EQ(blackbox::split_lines(read_file(dir.file("ABC.sed"))).size(), 4u + 10u);
+  EXPECT_NE(log.find("seed mass: 2000\xF3M\xF3" "2000\n"), std::string::npos) << log;
+  std::string seeds = kSeedHeader;
+  Lcg lcg;
+  for (const double x_lo : {5.0, 10.0}) {
+    for (int n = 0; n < 5; ++n) {
+      const double x = lcg.next() * 5 + x_lo;
+      const double y = lcg.next() * 10 + 5;
+      const double z = lcg.next() * 2 + 1;
+      seeds += format("%G %G %G 2000 0\n", x, y, z);
+    }
+  }
+  EXPECT_EQ(read_file(dir.file("ABC.sed")), seeds);
 }
 
 TEST(HostileInput, AnOutlineFromAPipeStopsInsteadOfReadingNothing) {

@@ -102,6 +102,13 @@ inline Transcript through_grid(const std::string& prefix, const std::string& see
 inline const std::string kRead333 =
     "read 0%\rread 11%\rread 22%\rread 33%\rread 44%\rread 56%\rread 67%\rread 78%\rread 89%\r";
 
+// The four lines that open every seed file.
+inline const std::string kSeedHeader =
+    "* Note: mass is in \xE6g-ft^3/liter, when\n"
+    "*       divided by volume in cubic feet,\n"
+    "*       this becomes \xE6g/l or ppb.\n"
+    "*  X      Y      Z    Mass Time\n";
+
 // The seed generator as the project defines it, written out independently.
 struct Lcg {
   unsigned state = 1;

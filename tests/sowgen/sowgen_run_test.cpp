@@ -40,12 +40,6 @@ Transcript one_cell_transcript(const std::string& prefix, const std::string& see
   return t;
 }
 
-const std::string kSeedHeader =
-    "* Note: mass is in \xE6g-ft^3/liter, when\n"
-    "*       divided by volume in cubic feet,\n"
-    "*       this becomes \xE6g/l or ppb.\n"
-    "*  X      Y      Z    Mass Time\n";
-
 std::string grq_text(const std::string& P, long seeds, const std::string& x_range,
                      const std::string& y_range) {
   return "GRQ \"" + P + " seed locations\"\n!PLOT\nTICKS\nEQUAL\nABOVE\n\x06" + P +
