@@ -27,7 +27,7 @@ enum FatalError : int {
   kCannotCreateSeeds = 209,
   // The grid: per axis the end of file before the count, its scan error, a
   // count below 2, no memory, the end of file among the nodes, a node's scan
-  // error, a node below the one before it.
+  // error, a node below the one before it, and all nodes equal (no extent).
   kEofBeforeNx = 215,
   kScanNx = 222,
   kTooFewX = 226,
@@ -35,6 +35,7 @@ enum FatalError : int {
   kEofInX = 234,
   kScanX = 241,
   kXNotAscending = 243,
+  kXAllEqual = 244,  // X nodes are all equal: the grid has no extent in X
   kEofBeforeNy = 246,
   kScanNy = 253,
   kTooFewY = 257,
@@ -42,6 +43,7 @@ enum FatalError : int {
   kEofInY = 265,
   kScanY = 272,
   kYNotAscending = 274,
+  kYAllEqual = 275,
   kEofBeforeNz = 277,
   kScanNz = 284,
   kTooFewZ = 288,
@@ -49,6 +51,7 @@ enum FatalError : int {
   kEofInZ = 296,
   kScanZ = 303,
   kZNotAscending = 305,
+  kZAllEqual = 306,
   kEofBeforeNn = 308,
   kScanNn = 315,
   kGridTooLarge = 317,  // Nx*Ny*Nz does not fit in 32 bits
@@ -58,7 +61,7 @@ enum FatalError : int {
   kScanValue = 341,
   // The threshold and the results.
   kScanThreshold = 353,
-  kThresholdAboveMax = 357,
+  kThresholdAboveMax = 357,  // threshold value is above max (max log(C) = ...)
   kTooManySeedsInCell = 358,  // a cell's share beyond what the requested seeds can explain
   kCannotWriteSeeds = 360,
   kCannotCreateGrq = 457,

@@ -28,14 +28,15 @@ struct AxisChecks {
   FatalError eof_in_nodes;
   FatalError node_scan;
   FatalError not_ascending;  // a node below the one before it
+  FatalError all_equal;      // every node the same: no extent
 };
 
-constexpr AxisChecks kAxisX = {"Nx", "X", "%li", kEofBeforeNx, kScanNx, kTooFewX,
-                               kXMemory, kEofInX, kScanX, kXNotAscending};
-constexpr AxisChecks kAxisY = {"Ny", "Y", "x%li", kEofBeforeNy, kScanNy, kTooFewY,
-                               kYMemory, kEofInY, kScanY, kYNotAscending};
-constexpr AxisChecks kAxisZ = {"Nz", "Z", "x%li", kEofBeforeNz, kScanNz, kTooFewZ,
-                               kZMemory, kEofInZ, kScanZ, kZNotAscending};
+constexpr AxisChecks kAxisX = {"Nx", "X", "%li", kEofBeforeNx, kScanNx, kTooFewX, kXMemory,
+                               kEofInX, kScanX, kXNotAscending, kXAllEqual};
+constexpr AxisChecks kAxisY = {"Ny", "Y", "x%li", kEofBeforeNy, kScanNy, kTooFewY, kYMemory,
+                               kEofInY, kScanY, kYNotAscending, kYAllEqual};
+constexpr AxisChecks kAxisZ = {"Nz", "Z", "x%li", kEofBeforeNz, kScanNz, kTooFewZ, kZMemory,
+                               kEofInZ, kScanZ, kZNotAscending, kZAllEqual};
 
 // The grid file read line by line through the line buffer.
 struct GridLines {
@@ -101,6 +102,14 @@ Outcome read_axis(GridLines& lines, const Output& out, const AxisChecks& axis, i
       return failure(axis.not_ascending, "%s not ascending at line %li", axis.node_name,
                      lines.line);
     }
+  }
+  // Nodes that never decrease are all equal when the first equals the last.
+  // Such an axis has cells of zero size only: the plume has no volume and
+  // every seed's share is 0/0 (samples that all share one X give such a
+  // grid).
+  if (nodes[0] == nodes[count - 1]) {
+    return failure(axis.all_equal, "%s nodes are all equal: the grid has no extent in %s",
+                   axis.node_name, axis.node_name);
   }
   return Done{};
 }

@@ -110,6 +110,25 @@ TEST(GridReader, EachFaultStopsWithItsCodeAndLine) {
       {"EOF before Nz", [](Lines& l) { l.resize(9); }, 277, eof + "9", "3x3", false},
       {"Nz not a number", [](Lines& l) { l[9] = "Nz"; }, 284, "scan error on Nz at line 10", "3x3", false},
       {"Nz is 0", [](Lines& l) { l[9] = "0 Nz"; }, 288, "Nz<2", "3x3x0", false},
+      // An axis without extent is refused right after its last node, before
+      // the next count is sought: the file may end there.
+      {"X all equal", [](Lines& l) { l[2] = l[3] = l[4] = "7"; }, 244,
+       "X nodes are all equal: the grid has no extent in X", "3", false},
+      {"X all equal, the file ending after them",
+       [](Lines& l) {
+         l.resize(5);
+         l[2] = l[3] = l[4] = "50.000000000";
+       },
+       244, "X nodes are all equal: the grid has no extent in X", "3", false},
+      {"X equal, then lower", [](Lines& l) { l[2] = l[3] = "5"; l[4] = "4"; }, 243,
+       "X not ascending at line 5", "3", false},
+      {"Y all equal", [](Lines& l) { l[6] = l[7] = l[8] = "-4.5"; }, 275,
+       "Y nodes are all equal: the grid has no extent in Y", "3x3", false},
+      {"Z all equal", [](Lines& l) { l[10] = l[11] = l[12] = "2"; }, 306,
+       "Z nodes are all equal: the grid has no extent in Z", "3x3x3", false},
+      {"Z all equal, the last written as an integer",
+       [](Lines& l) { l[10] = l[11] = "4.000000000"; l[12] = "4"; }, 306,
+       "Z nodes are all equal: the grid has no extent in Z", "3x3x3", false},
       {"EOF among Z", [](Lines& l) { l.resize(11); }, 296, eof + "11", "3x3x3", false},
       {"Z not a number", [](Lines& l) { l[12] = "z"; }, 303, "scan error on Z at line 13", "3x3x3", false},
       {"EOF before Nn", [](Lines& l) { l.resize(13); }, 308, eof + "13", "3x3x3", false},
