@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "common/round_nearest.h"
 #include "sowgen/seed_buffer.h"
@@ -18,10 +20,50 @@ constexpr double kMillion = 1e6;             // m² per km², litres per Ml
 constexpr double kMicrogramsPerKg = 1e9;
 constexpr double kStrongWarningRatio = 0.5;
 constexpr double kWarningRatio = 0.75;
+// What the rounding of the two passes' cell masses can add to the seeds, as
+// a multiple of the requested seeds (seed_bound below).
+constexpr long long kSeedBoundFactor = 3;
 
 int node_index(const ConcentrationGrid& grid, int i, int j, int k) {
   return i + grid.Nx * (j + grid.Ny * k);
 }
+
+// A value in as few digits as read back to the same double: 15 significant
+// digits are enough for most, 17 for every one. (The six of %lG could show
+// a maximum of 1.9999999 as 2, and a threshold of 2 refused "above" it.)
+struct ExactText {
+  char text[32];
+};
+constexpr int kShortDigits = 15;
+constexpr int kRoundTripDigits = 17;
+
+ExactText exact_text(double v) {
+  ExactText t;
+  snprintf(t.text, sizeof t.text, "%.*lG", kShortDigits, v);
+  if (strtod(t.text, nullptr) != v) snprintf(t.text, sizeof t.text, "%.*lG", kRoundTripDigits, v);
+  return t;
+}
+
+// The most seeds that N requested seeds can explain after `cells`
+// qualifying cells. Every cell's n is at most its share m*N/M + 1 (rounded
+// to the nearest, or raised to 1), so the seeds so far are at most
+// N*(sum of m)/M + cells. The seed pass's m = 10^c*dx*dy*dz and the mass
+// pass's term 10^c*(dx*dy*dz), whose sum is M, are one product rounded in
+// two orders: with normal intermediates they agree to a few ulps. When
+// dx*dy*dz underflows (the seed pass's products staying normal), each of
+// its two roundings keeps at least 2/3 of its exact value (a product that
+// rounds to k >= 1 units of the smallest subnormal lies below k + 1/2 of
+// them), so the sum of m is at most 9/4 of M (and a little for the ulps)
+// and the seeds at most 2.25*N + cells: the 3 x 3 x 3 grid of nodes 0, a, 2a
+// with a = 1.9e-108 and every value 300 shares 10 seeds as 14. Past
+// 3*N + cells lie only cells where a product rounded to zero (a volume of 0
+// in every cell makes M = 0 and the shares infinite) or overflowed, where
+// the seed pass's own products fell below the normal range (10^c*dx
+// subnormal), or, handed to the library directly, cells of negative size.
+// Their shares mean nothing and could reach 2,147,483,647 seeds, tens of GB
+// from a grid of a hundred bytes; the bound holds a run to at most
+// 3*10^7 + cells seeds (some 1.5 GB).
+long long seed_bound(int N, long long cells) { return kSeedBoundFactor * N + cells; }
 
 }  // namespace
 
@@ -32,7 +74,10 @@ CellSpan cell_span(const double* nodes, int i) {
 
 Outcome check_threshold(const ConcentrationGrid& grid, double t, const Output& out) {
   report(out, "threshold = %lG " "\xE6" "g/l\n", pow(10.0, t));
-  if (grid.Cmax <= t) return failure(kThresholdAboveMax, "threshold value is above max");
+  if (grid.Cmax <= t) {
+    return failure(kThresholdAboveMax, "threshold value is above max (max log(C) = %s)",
+                   exact_text(grid.Cmax).text);
+  }
   return Done{};
 }
 
@@ -77,10 +122,7 @@ Expected<SeedTotals> seed_pass(const ConcentrationGrid& grid, const Polygon& out
   totals.s_max = -DBL_MAX;
   SeedBuffer buffer = seed_buffer_for(seeds);
   uint32_t random_state = kRandomStart;
-  // With positive masses a cell's n is at most m*N/M + 1 and the masses so
-  // far sum to at most M, so the seeds so far number at most N plus the
-  // cells so far; more means masses of both signs that nearly cancel in M.
-  long long cells = 0;
+  long long cells = 0;  // qualifying cells so far, the one at hand included
   for (int i = 1; i <= grid.Nx - 2; ++i) {
     for (int j = 1; j <= grid.Ny - 2; ++j) {
       if (!point_in_polygon(outline, grid.X[i], grid.Y[j])) continue;
@@ -90,14 +132,19 @@ Expected<SeedTotals> seed_pass(const ConcentrationGrid& grid, const Polygon& out
         const double c = grid.C[node_index(grid, i, j, k)];
         if (!(c >= t)) continue;
         const CellSpan sz = cell_span(grid.Z.get(), k);
+        // A cell of zero size (equal nodes on both sides of it) holds no
+        // water: it carries no mass, and a seed there would carry nothing
+        // and pull the lightest seed mass down to 0.
+        if (sx.d == 0.0 || sy.d == 0.0 || sz.d == 0.0) continue;
         const double m = pow(10.0, c) * sx.d * sy.d * sz.d;
         int n = common::round_nearest(m * N / M);
         if (n < 1) n = 1;  // even the lightest cell is represented
         ++cells;
-        if (totals.actual + n > N + cells) {
+        const long long bound = seed_bound(N, cells);
+        if (totals.actual + n > bound) {
           flush_seed_buffer(buffer);  // the cells before it stay written, as at any stop
           return failure(kTooManySeedsInCell, "too many seeds at node %i,%i,%i (%lli, at most %lli)",
-                         i, j, k, static_cast<long long>(totals.actual) + n, N + cells);
+                         i, j, k, static_cast<long long>(totals.actual) + n, bound);
         }
         totals.actual += n;
         totals.T += m;

@@ -50,8 +50,9 @@ void report_statistics(double A, const PlumeTotals& plume, const Output& out);
 // Visits the cells of the mass pass in the same order and gives each
 // qualifying cell n = round_nearest(m*N/M) seeds (at least one), each of
 // mass m/n at a random point of the cell, written as they are drawn, with
-// the running count on the console. A cell whose seeds would pass the seed
-// bound is refused (kTooManySeedsInCell) before any of its seeds is
+// the running count on the console; a cell of zero size gets none. A cell
+// whose seeds would bring the seeds so far past 3*N plus the qualifying
+// cells so far is refused (kTooManySeedsInCell) before any of its seeds is
 // written; the seeds of the cells before it are then in the file.
 Expected<SeedTotals> seed_pass(const ConcentrationGrid& grid, const Polygon& outline, int N,
                                double t, double M, FILE* seeds, const Output& out);

@@ -2,6 +2,7 @@
 // success: an out-of-order grid axis and an outline that cannot be read twice.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -59,17 +60,88 @@ TEST(HostileInput, EqualNeighbouringNodesAreAccepted) {
   EXPECT_NE(log.find("average concentration = 100 \xE6g/l\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\n10 actual seeds\n"), std::string::npos) << log;
   EXPECT_NE(log.find("seed mass: 2000\xF3M\xF3" "2000\n"), std::string::npos) << log;
+  EXPECT_EQ(read_file(dir.file("ABC.sed")), kSeedHeader + seed_lines({{5, 5}, {10, 5}}, 5, "2000"));
+}
+
+// A 3 x 3 x 3 TB3 table whose nodes are 0, a, 2a on every axis and whose
+// values are all `c`, written with the digits that read back exactly.
+std::string tiny_cube(double a, double c) {
+  std::string text = "*this file can be read by GRQ\n";
+  for (const char* count : {"3 Nx\n", "3 Ny\n", "3 Nz\n"}) {
+    text += count;
+    for (const double node : {0.0, a, 2 * a}) text += format("%.17g\n", node);
+  }
+  text += "27 Nx*Ny*Nz\n";
+  for (int n = 0; n < 27; ++n) text += format("%.17g\n", c);
+  return text;
+}
+
+const std::string kUnitSquareAroundTheOrigin = "outline\n-1 -1\n1 -1\n1 1\n-1 1\n";
+
+TEST(HostileInput, AscendingNodesWhoseCellVolumeUnderflowsKeepTheirSeeds) {
+  // The one cell spans a in each direction: a^3 = 7.0e-324 rounds to the
+  // smallest subnormal, 4.9e-324, in the mass pass's volume, while the seed
+  // pass's 10^300*a*a*a stays normal. M is 1/1.42 of the seed pass's mass,
+  // so the cell's share of 10 seeds is 14.2: 14 seeds.
+  const double a = 1.9129311827723892e-108;
+  blackbox::TempDir dir;
+  write_inputs(dir, "SUB", kUnitSquareAroundTheOrigin, tiny_cube(a, 300));
+  const auto result = run_program(kExe, {"sub", "10", "299"}, dir.path);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("14 seeds\r" + kClear + "14 actual seeds\n"), std::string::npos)
+      << result.err;
+
+  // The cell as the program forms it, and its seeds.
+  const double lo = 0.5 * (0 + a);
+  const double d = 0.5 * (2 * a + a) - lo;
+  const double m = std::pow(10.0, 300.0) * d * d * d;
   std::string seeds = kSeedHeader;
   Lcg lcg;
-  for (const double x_lo : {5.0, 10.0}) {
-    for (int n = 0; n < 5; ++n) {
-      const double x = lcg.next() * 5 + x_lo;
-      const double y = lcg.next() * 10 + 5;
-      const double z = lcg.next() * 2 + 1;
-      seeds += format("%G %G %G 2000 0\n", x, y, z);
-    }
+  for (int n = 0; n < 14; ++n) {
+    const double x = lcg.next() * d + lo;
+    const double y = lcg.next() * d + lo;
+    const double z = lcg.next() * d + lo;
+    seeds += format("%G %G %G %G 0\n", x, y, z, m / 14);
   }
-  EXPECT_EQ(read_file(dir.file("ABC.sed")), seeds);
+  const std::string written = read_file(dir.file("SUB.sed"));
+  EXPECT_EQ(written, seeds);
+  EXPECT_EQ(blackbox::split_lines(written).at(4), "9.58859E-109 2.03457E-108 1.32624E-108 5E-25 0");
+}
+
+TEST(HostileInput, ARunawayCellStopsBeforeItsFirstSeed) {
+  struct Case {
+    const char* what;
+    std::string grid;
+    std::string outline;
+  };
+  // Nodes 0, 1e300, 2e300 in X and 0, 1e-300, 2e-300 in Y, value 10.
+  std::string overflowing = "*\n3 Nx\n0\n1e300\n2e300\n3 Ny\n0\n1e-300\n2e-300\n3 Nz\n0\n1\n2\n27\n";
+  for (int n = 0; n < 27; ++n) overflowing += "10\n";
+  const Case cases[] = {
+      // a^3 = 1e-330 rounds to 0: M = 0, and the share of 10^300*a*a*a = 1e-30
+      // is infinite: 2,147,483,647 seeds, some 100 GB.
+      {"a volume that underflows to zero", tiny_cube(1e-110, 300), kUnitSquareAroundTheOrigin},
+      // The mass pass's 10^10*(dx*dy*dz) is 1e10; the seed pass's
+      // ((10^10*dx)*dy)*dz overflows at 10^10*1e300.
+      {"a seed-pass product that overflows", overflowing,
+       "outline\n-1 -1\n3e300 -1\n3e300 1\n-1 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    blackbox::TempDir dir;
+    write_inputs(dir, "RUN", c.outline, c.grid);
+    blackbox::RunLimits limits;
+    limits.seconds = 20;
+    limits.file_bytes = 1 << 20;  // without the bound the seed file grows at once
+    const auto result = run_program(kExe, {"run", "10", "5"}, dir.path, limits);
+    EXPECT_EQ(result.status, 1);
+    // Right after the statistics, before any seed line or count: 3*10 + 1 cell.
+    EXPECT_TRUE(result.err.ends_with(
+        " \xE6g/l\n" + fatal(358, "too many seeds at node 1,1,1 (2147483647, at most 31)")))
+        << result.err;
+    EXPECT_EQ(read_file(dir.file("RUN.sed")), kSeedHeader);
+    EXPECT_FALSE(blackbox::file_exists(dir.file("RUN.grq")));
+  }
 }
 
 TEST(HostileInput, AnOutlineFromAPipeStopsInsteadOfReadingNothing) {

@@ -151,20 +151,20 @@ TEST(SeedBound, CellsOfBothSignsStopBeforeTheRunawayCellIsWritten) {
     const char* what;
     std::vector<double> X;
     long written;         // seed lines before the stop
-    std::string message;  // node, the count it would reach, N + cells so far
+    std::string message;  // node, the count it would reach, 3*N + cells so far
     std::string console;  // the running count of the columns before the stop
   };
   const Case cases[] = {
       // dx 0.5 and -0.5: M = 0, the first share is +infinity.
       {"masses cancel exactly", {0, 10, 1, 9}, 0,
-       "too many seeds at node 1,1,1 (2147483647, at most 11)", ""},
+       "too many seeds at node 1,1,1 (2147483647, at most 31)", ""},
       // dx 0.5 and -0.49: M = 0.01, the first share 500.
       {"masses nearly cancel", {0, 10, 1, 9.02}, 0,
-       "too many seeds at node 1,1,1 (500, at most 11)", ""},
+       "too many seeds at node 1,1,1 (500, at most 31)", ""},
       // dx -0.5 then 0.5005: the first share is negative and gets its one
       // seed; the second, 0.5005/0.0005*10 = 10010, is refused.
       {"the negative cell comes first", {10, 0, 9, 1.001}, 1,
-       "too many seeds at node 2,1,1 (10011, at most 12)", "1 seeds\r"},
+       "too many seeds at node 2,1,1 (10011, at most 32)", "1 seeds\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/blackbox.h"
@@ -117,5 +118,51 @@ struct Lcg {
     return ((state >> 16) & 32767u) / 32767.0;
   }
 };
+
+// Seed lines of cells x_lo..x_lo + dx (each pair {x_lo, dx}), y 5..15 and
+// z 1..3 (the row of cells of the one-cell grid and its kin), `per_cell`
+// seeds each with the mass text `mass`, drawn in the order of the seed pass.
+inline std::string seed_lines(const std::vector<std::pair<double, double>>& x_spans, int per_cell,
+                              const std::string& mass) {
+  std::string lines;
+  Lcg lcg;
+  for (const auto& [x_lo, dx] : x_spans) {
+    for (int n = 0; n < per_cell; ++n) {
+      const double x = lcg.next() * dx + x_lo;
+      const double y = lcg.next() * 10 + 5;
+      const double z = lcg.next() * 2 + 1;
+      lines += format("%G %G %G ", x, y, z) + mass + " 0\n";
+    }
+  }
+  return lines;
+}
+
+// A complete run on the one-cell grid: M = 10^2 * 200 = 20000, V = 200,
+// A = 400; with N seeds the single cell gets all N, each of mass 20000/N.
+// Grids of the same plume in other nodes (equal neighbours) show their own
+// field line and progress.
+inline Transcript one_cell_transcript(const std::string& prefix, const std::string& seeds_text,
+                                      long N, const std::string& field = "3x3x3=27\n",
+                                      const std::string& mass_progress = "mass 44%\r",  // 100*4/9
+                                      const std::string& seed_progress = "") {
+  Transcript t = through_grid(prefix, seeds_text, 4, field, kRead333,
+                              "concentration: 0\xF3log(C)\xF3" "2 \xE6g/l\n");
+  t.both("threshold = 10 \xE6g/l\n");
+  t.screen(mass_progress + kClear);
+  // 400/43560, 400/3.2808399^2/1e6, 200/43560, 200*28.31605/1e6,
+  // 200/400, 0.5/3.2808399, 20000*28.31605/1e9, 20000/200
+  t.both("plan view area = 0.00918274 acre (3.71612E-05 km\xFD)\n");
+  t.both("plume volume = 0.00459137 acre-ft (0.00566321 Ml)\n");
+  t.both("average thickness = 0.5 ft (0.1524 m)\n");
+  t.both("total plume mass = 0.000566321 kg\n");
+  t.both("average concentration = 100 \xE6g/l\n");
+  t.screen((seed_progress.empty() ? format("%ld seeds\r", N) : seed_progress) + kClear);
+  t.both(format("%ld actual seeds\n", N));
+  t.both("total seed mass = 0.000566321 kg\n");
+  t.both("GRQ command file: " + prefix + ".grq\n");
+  const double seed_mass = 20000.0 / static_cast<double>(N);
+  t.both(format("seed mass: %G\xF3M\xF3%G\n", seed_mass, seed_mass));
+  return t;
+}
 
 }  // namespace sowgen_test

@@ -16,30 +16,6 @@ using blackbox::run_program;
 
 namespace {
 
-// The one-cell grid: M = 10^2 * 200 = 20000, V = 200, A = 400; with N
-// seeds the single cell gets all N, each of mass 20000/N.
-Transcript one_cell_transcript(const std::string& prefix, const std::string& seeds_text,
-                               long N) {
-  Transcript t = through_grid(prefix, seeds_text, 4, "3x3x3=27\n", kRead333,
-                              "concentration: 0\xF3log(C)\xF3" "2 \xE6g/l\n");
-  t.both("threshold = 10 \xE6g/l\n");
-  t.screen("mass 44%\r" + kClear);  // 100*(1*3 + 1)/9
-  // 400/43560, 400/3.2808399^2/1e6, 200/43560, 200*28.31605/1e6,
-  // 200/400, 0.5/3.2808399, 20000*28.31605/1e9, 20000/200
-  t.both("plan view area = 0.00918274 acre (3.71612E-05 km\xFD)\n");
-  t.both("plume volume = 0.00459137 acre-ft (0.00566321 Ml)\n");
-  t.both("average thickness = 0.5 ft (0.1524 m)\n");
-  t.both("total plume mass = 0.000566321 kg\n");
-  t.both("average concentration = 100 \xE6g/l\n");
-  t.screen(format("%ld seeds\r", N) + kClear);
-  t.both(format("%ld actual seeds\n", N));
-  t.both("total seed mass = 0.000566321 kg\n");
-  t.both("GRQ command file: " + prefix + ".grq\n");
-  const double seed_mass = 20000.0 / static_cast<double>(N);
-  t.both(format("seed mass: %G\xF3M\xF3%G\n", seed_mass, seed_mass));
-  return t;
-}
-
 std::string grq_text(const std::string& P, long seeds, const std::string& x_range,
                      const std::string& y_range) {
   return "GRQ \"" + P + " seed locations\"\n!PLOT\nTICKS\nEQUAL\nABOVE\n\x06" + P +
@@ -59,16 +35,8 @@ TEST(SowgenRun, OneCellGridGivesExactConsoleLogSeedAndGrqFiles) {
   EXPECT_EQ(read_file(dir.file("SOWGEN.LOG")), t.log);
 
   // The cell spans x 5..15, y 5..15, z 1..3; each seed takes three draws.
-  std::string seeds = kSeedHeader;
-  Lcg lcg;
-  for (int n = 0; n < 10; ++n) {
-    const double x = lcg.next() * 10 + 5;
-    const double y = lcg.next() * 10 + 5;
-    const double z = lcg.next() * 2 + 1;
-    seeds += format("%G %G %G 2000 0\n", x, y, z);
-  }
   const std::string seed_file = read_file(dir.file("ABC.sed"));
-  EXPECT_EQ(seed_file, seeds);
+  EXPECT_EQ(seed_file, kSeedHeader + seed_lines({{5, 10}}, 10, "2000"));
   // 5 + 10*41/32767, 5 + 10*18467/32767, 1 + 2*6334/32767
   EXPECT_EQ(blackbox::split_lines(seed_file).at(4), "5.01251 10.6359 1.38661 2000 0");
   EXPECT_EQ(read_file(dir.file("ABC.grq")), grq_text("ABC", 10, "0 20", "0 20"));
@@ -204,7 +172,7 @@ TEST(SowgenRun, ThresholdAtTheMaximumStopsAndJustBelowRuns) {
                               "concentration: 0\xF3log(C)\xF3" "2 \xE6g/l\n");
   t.both("threshold = 100 \xE6g/l\n");
   EXPECT_EQ(at_max.status, 1);
-  EXPECT_EQ(at_max.err, t.console + fatal(357, "threshold value is above max"));
+  EXPECT_EQ(at_max.err, t.console + fatal(357, "threshold value is above max (max log(C) = 2)"));
   EXPECT_EQ(read_file(dir.file("SOWGEN.LOG")), t.log);
   EXPECT_EQ(read_file(dir.file("ABC.sed")), "");
   EXPECT_FALSE(blackbox::file_exists(dir.file("ABC.grq")));
