@@ -21,6 +21,23 @@ constexpr const char* kBanner = "SOWGEN/V%s: create seed file from a .TB3 file\n
 constexpr const char* kUsage =
     "\nwrong number of parameters... try\n\n  SOWGEN prefix seeds threshold\n\n"
     "for example:\n\n  SOWGEN MMR 50000 1\n";
+// What --help prints on standard output.
+constexpr const char* kHelp =
+    "usage:\n"
+    "\n"
+    "  SOWGEN prefix seeds threshold\n"
+    "  SOWGEN --help | --version\n"
+    "\n"
+    "reads prefix.p2d (the plume outline) and prefix.tb3 (the grid, log10 of ug/l),\n"
+    "reports the plume at or above the threshold (log10 of ug/l) and writes\n"
+    "prefix.sed, about `seeds` seeds that carry its mass, and prefix.grq, which\n"
+    "plots them; the prefix is upper-cased. Messages go to standard error and to\n"
+    "SOWGEN.LOG; sowgen(1) lists the fatal error codes.\n"
+    "\n"
+    "for example:\n"
+    "\n"
+    "  SOWGEN MMR 50000 1\n";
+constexpr const char* kVersionLine = "sowgen (riverplume) " RIVERPLUME_VERSION "\n";
 constexpr int kArguments = 3;
 constexpr size_t kMinPrefixLength = 3;
 // The prefix and a four-character extension must fit the name buffer.
@@ -162,9 +179,20 @@ Outcome run_steps(char** argv, Run& run, Output& out) {
   return close_output_file(run.log, kCannotWriteLog, "can't write log file");
 }
 
+// The text of --help or --version on standard output, and its status: a
+// text that could not be written (a full disk) is a failure, not an answer.
+int print_answer(const char* text) {
+  const bool written = fputs(text, stdout) >= 0 && fflush(stdout) == 0;
+  return written ? 0 : kFailureStatus;
+}
+
 }  // namespace
 
 int run_sowgen(int argc, char** argv) {
+  // The only two single arguments with a meaning of their own; they answer
+  // on standard output alone, without the banner.
+  if (argc == 2 && strcmp(argv[1], "--help") == 0) return print_answer(kHelp);
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) return print_answer(kVersionLine);
   Output out;  // the console; the log joins it once created
   to_console(out, kBanner, kVersion);
   if (argc != kArguments + 1) {
