@@ -132,10 +132,6 @@ Expected<SeedTotals> seed_pass(const ConcentrationGrid& grid, const Polygon& out
         const double c = grid.C[node_index(grid, i, j, k)];
         if (!(c >= t)) continue;
         const CellSpan sz = cell_span(grid.Z.get(), k);
-        // A cell of zero size (equal nodes on both sides of it) holds no
-        // water: it carries no mass, and a seed there would carry nothing
-        // and pull the lightest seed mass down to 0.
-        if (sx.d == 0.0 || sy.d == 0.0 || sz.d == 0.0) continue;
         const double m = pow(10.0, c) * sx.d * sy.d * sz.d;
         int n = common::round_nearest(m * N / M);
         if (n < 1) n = 1;  // even the lightest cell is represented

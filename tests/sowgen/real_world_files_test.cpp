@@ -72,10 +72,11 @@ std::vector<RealWorldCase> cases() {
                  ""});
   all.back().expected.screen(fatal(244, "X nodes are all equal: the grid has no extent in X"));
 
-  // X nodes 0, 10, 10, 10, 20: the middle node's cell has zero size and
-  // holds the threshold's value, but carries no mass and gets no seed. The
-  // cells either side, 5..10 and 10..15 ft, hold the one-cell grid's plume
-  // and share its seeds.
+  // X nodes 0, 10, 10, 10, 20: the middle node's cell has zero size, holds
+  // the threshold's value and so qualifies: it carries no mass, yet gets
+  // the one seed every qualifying cell gets, of mass 0, and the seed-mass
+  // rating warns. The cells either side, 5..10 and 10..15 ft, hold the
+  // one-cell grid's plume and share its seeds.
   std::vector<double> three_cells(45, 0.0);
   for (int i = 1; i <= 3; ++i) three_cells[static_cast<std::size_t>(i + 5 * (1 + 3 * 1))] = 2.0;
   all.push_back({"an empty cell between equal neighbours", kSquareOutline,
@@ -83,8 +84,10 @@ std::vector<RealWorldCase> cases() {
                  // mass: 100*(i*3 + 1)/15 for i = 1, 2, 3; seeds after each column
                  one_cell_transcript("ABC", "10", 10, "5x3x3=45\n",
                                      "mass 27%\rmass 47%\rmass 67%\r",
-                                     "5 seeds\r5 seeds\r10 seeds\r"),
-                 kSeedHeader + seed_lines({{5, 5}, {10, 5}}, 5, "2000")});
+                                     "5 seeds\r6 seeds\r11 seeds\r",
+                                     SeedEnd{11, "seed mass: 0\xF3M\xF3" "2000\n",
+                                             "\nWARNING: threshold or number of seeds is too small!\n"}),
+                 kSeedHeader + seed_lines({{5, 5, 5, "2000"}, {10, 0, 1, "0"}, {10, 5, 5, "2000"}})});
 
   // Carriage returns end the numbers like any other trailing text, and a
   // line of "\r" alone is skipped: the run is the same as with plain ends.

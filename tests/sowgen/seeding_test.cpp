@@ -122,9 +122,11 @@ TEST(SeedShares, EachCellGetsItsRoundedShareAndTheSeedMassesAreRated) {
       // Midpoints 0, 1.5, 3, 10: masses 1.5, 1.5, 7 give seeds 2, 2, 7: masses 0.75, 0.75, 1.
       {"three quarters of the largest", {-0.5, 0.5, 2.5, 3.5, 16.5}, 10, -1.0, 11, 10.0, 0.75,
        1.0, nullptr},
-      // Nodes 0, 1, 1, 1, 2: the middle cell has zero size; the two either
-      // side, 0.5 wide, share the seeds, and the empty one gets none.
-      {"a cell of zero size between two", {0, 1, 1, 1, 2}, 2, -1.0, 2, 1.0, 0.5, 0.5, nullptr},
+      // Nodes 0, 1, 1, 1, 2: the middle cell has zero size and no mass, yet
+      // qualifies and gets its one seed, of mass 0; the two either side, 0.5
+      // wide, share the requested seeds. The lightest seed sets off the warning.
+      {"a cell of zero size between two", {0, 1, 1, 1, 2}, 2, -1.0, 3, 1.0, 0.0, 0.5,
+       kStrongWarning},
       // No cell reaches the threshold: the extremes keep their starting values.
       {"no qualifying cell", {0, 1, 2, 3}, 10, 5.0, 0, 0.0, DBL_MAX, -DBL_MAX, nullptr},
   };

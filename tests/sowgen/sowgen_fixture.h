@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,20 +123,42 @@ struct Lcg {
 // Seed lines of cells x_lo..x_lo + dx (each pair {x_lo, dx}), y 5..15 and
 // z 1..3 (the row of cells of the one-cell grid and its kin), `per_cell`
 // seeds each with the mass text `mass`, drawn in the order of the seed pass.
-inline std::string seed_lines(const std::vector<std::pair<double, double>>& x_spans, int per_cell,
-                              const std::string& mass) {
+// Seeds of cells along x: x_lo, dx, the number of seeds and their mass text.
+struct SeedSpan {
+  double x_lo, dx;
+  int seeds;
+  std::string mass;
+};
+
+inline std::string seed_lines(const std::vector<SeedSpan>& spans) {
   std::string lines;
   Lcg lcg;
-  for (const auto& [x_lo, dx] : x_spans) {
-    for (int n = 0; n < per_cell; ++n) {
-      const double x = lcg.next() * dx + x_lo;
+  for (const SeedSpan& span : spans) {
+    for (int n = 0; n < span.seeds; ++n) {
+      const double x = lcg.next() * span.dx + span.x_lo;
       const double y = lcg.next() * 10 + 5;
       const double z = lcg.next() * 2 + 1;
-      lines += format("%G %G %G ", x, y, z) + mass + " 0\n";
+      lines += format("%G %G %G ", x, y, z) + span.mass + " 0\n";
     }
   }
   return lines;
 }
+
+inline std::string seed_lines(const std::vector<std::pair<double, double>>& x_spans, int per_cell,
+                              const std::string& mass) {
+  std::vector<SeedSpan> spans;
+  for (const auto& [x_lo, dx] : x_spans) spans.push_back({x_lo, dx, per_cell, mass});
+  return seed_lines(spans);
+}
+
+// How the seed pass of a run on the one-cell grid's plume ends when its
+// seeds are not simply N of mass 20000/N: the seeds written, the seed-mass
+// line and the rating's warning.
+struct SeedEnd {
+  long actual;
+  std::string mass_line;
+  std::string warning;
+};
 
 // A complete run on the one-cell grid: M = 10^2 * 200 = 20000, V = 200,
 // A = 400; with N seeds the single cell gets all N, each of mass 20000/N.
@@ -144,7 +167,8 @@ inline std::string seed_lines(const std::vector<std::pair<double, double>>& x_sp
 inline Transcript one_cell_transcript(const std::string& prefix, const std::string& seeds_text,
                                       long N, const std::string& field = "3x3x3=27\n",
                                       const std::string& mass_progress = "mass 44%\r",  // 100*4/9
-                                      const std::string& seed_progress = "") {
+                                      const std::string& seed_progress = "",
+                                      const std::optional<SeedEnd>& end = std::nullopt) {
   Transcript t = through_grid(prefix, seeds_text, 4, field, kRead333,
                               "concentration: 0\xF3log(C)\xF3" "2 \xE6g/l\n");
   t.both("threshold = 10 \xE6g/l\n");
@@ -157,11 +181,12 @@ inline Transcript one_cell_transcript(const std::string& prefix, const std::stri
   t.both("total plume mass = 0.000566321 kg\n");
   t.both("average concentration = 100 \xE6g/l\n");
   t.screen((seed_progress.empty() ? format("%ld seeds\r", N) : seed_progress) + kClear);
-  t.both(format("%ld actual seeds\n", N));
+  t.both(format("%ld actual seeds\n", end ? end->actual : N));
   t.both("total seed mass = 0.000566321 kg\n");
   t.both("GRQ command file: " + prefix + ".grq\n");
   const double seed_mass = 20000.0 / static_cast<double>(N);
-  t.both(format("seed mass: %G\xF3M\xF3%G\n", seed_mass, seed_mass));
+  t.both(end ? end->mass_line : format("seed mass: %G\xF3M\xF3%G\n", seed_mass, seed_mass));
+  if (end) t.both(end->warning);
   return t;
 }
 
