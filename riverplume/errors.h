@@ -20,6 +20,7 @@ enum class Status : int {
   kFormatLibrary = 9,  // GDAL or netCDF-C could not write an export file
   kUnknownCrs = 10,    // --crs names no projected system GDAL knows, or a point can't be placed
   kNotRepresentable = 11,  // a format cannot hold the results (uneven grid nodes, a fill-value node)
+  kProblemsFound = 12,  // check: the program will skip, cut or misread lines, or stop
 };
 
 // Writes "riverplume: " and the message to standard error, removes the

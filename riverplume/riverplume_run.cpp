@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "riverplume/check/check.h"
 #include "riverplume/errors.h"
 #include "riverplume/export_command.h"
 #include "riverplume/suite_files/grid_file.h"
@@ -37,6 +39,9 @@ constexpr const char* kUsage =
     "                               -> STUDY_DIR/report.html\n"
     "  export PATH... [OPTIONS]     the results as CSV, NetCDF, GeoTIFF and GeoJSON\n"
     "                               (riverplume help export)\n"
+    "  check FILE [--as KIND]       every line of a deck, sample file or grid that\n"
+    "                               jetpath, scatgrd or sowgen would skip, cut or\n"
+    "                               misread, and what the program will do\n"
     "  help [COMMAND]               this text, or one command's\n"
     "\n"
     "options:\n"
@@ -65,6 +70,18 @@ constexpr const char* kReportUsage =
     "Writes the page of a study folder: each run's picture and numbers, the grid\n"
     "and seed pictures, and links to every file -> STUDY_DIR/report.html.\n"
     "  -o HTML  write the page to HTML instead\n";
+
+constexpr const char* kCheckUsage =
+    "usage: riverplume check FILE [--as deck|samples|grid]\n"
+    "\n"
+    "Reads FILE as the program that reads it will (jetpath a deck, scatgrd a\n"
+    "sample file, sowgen a TB3 grid) and prints, on standard output, one line\n"
+    "for each line it would skip, cut or misread, as FILE:LINE: reason, then a\n"
+    "summary of what the program will do. Exit status 0 when the file reads\n"
+    "cleanly, 12 when problems were found. The file is never changed.\n"
+    "  --as KIND  read FILE as a deck, a sample file or a grid; without it the\n"
+    "             name tells (.dck; .xyz*, .csv, .txt; .tb3, .tb2), else the\n"
+    "             first lines do\n";
 
 constexpr const char* kHelpUsage =
     "usage: riverplume help [COMMAND]\n"
@@ -162,6 +179,32 @@ int run_report(const Arguments& arguments) {
   return write_output(output, study_report_html(dir, output));
 }
 
+// riverplume check FILE [--as KIND]: the findings on standard output, and
+// status 0 only for a file that reads cleanly.
+int run_check(int argc, char** argv) {
+  std::vector<std::string> operands;
+  std::optional<FileKind> kind;
+  for (int n = 2; n < argc; ++n) {
+    const std::string word = argv[n];
+    if (word == "--as") {
+      if (n + 1 >= argc) fail(Status::kUsage, "--as needs a kind: deck, samples or grid\n%s", kCheckUsage);
+      kind = file_kind_named(argv[++n]);
+      if (!kind)
+        fail(Status::kUsage, "--as %s: the kind is deck, samples or grid\n%s", argv[n], kCheckUsage);
+    } else if (word.size() > 1 && word[0] == '-') {
+      fail(Status::kUsage, "unknown option %s\n%s", word.c_str(), kCheckUsage);
+    } else {
+      operands.push_back(word);
+    }
+  }
+  if (operands.empty()) fail(Status::kUsage, "check needs a file\n%s", kCheckUsage);
+  if (operands.size() > 1) fail(Status::kUsage, "too many arguments for check\n%s", kCheckUsage);
+  const Expected<CheckReport> report = check_file(operands[0], kind);
+  if (!report) fail(report.error().status, "%s", report.error().message.c_str());
+  std::fputs(report_text(operands[0], *report).c_str(), stdout);
+  return static_cast<int>(report->findings.problems > 0 ? Status::kProblemsFound : Status::kOk);
+}
+
 // A command's --help and -h, anywhere among its arguments.
 bool asks_for_help(int argc, char** argv, int first) {
   for (int n = first; n < argc; ++n) {
@@ -196,6 +239,7 @@ int run_help(int argc, char** argv) {
   if (topic == "plot") return print_usage(kPlotUsage);
   if (topic == "report") return print_usage(kReportUsage);
   if (topic == "export") return print_usage(kExportUsage);
+  if (topic == "check") return print_usage(kCheckUsage);
   if (topic == "help") return print_usage(kHelpUsage);
   fail(Status::kUsage, "no help on %s: not a command\n%s", topic.c_str(), kUsage);
 }
@@ -225,6 +269,10 @@ int riverplume_main(int argc, char** argv) {
   if (command == "help") return run_help(argc, argv);
   if (command == "plot") return run_plot(argc, argv);
   if (command == "export") return run_export_command(argc, argv);
+  if (command == "check") {
+    if (asks_for_help(argc, argv, 2)) return print_usage(kCheckUsage);
+    return run_check(argc, argv);
+  }
   if (command == "report") {
     if (asks_for_help(argc, argv, 2)) return print_usage(kReportUsage);
     return run_report(parse_arguments(argc, argv, 2, "report", kReportUsage));
