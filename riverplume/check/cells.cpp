@@ -135,7 +135,7 @@ WrittenCells blank_cells(std::string_view text, bool decimal_commas) {
   return line;
 }
 
-// Whether blanks or tabs alone part two fields, and a lone comma stands
+// Whether blanks or tabs alone part two numbers, and a lone comma stands
 // between two digits: then the commas are decimal commas.
 bool has_decimal_commas(std::string_view text) {
   bool blank_separator = false, comma_between_digits = false;
@@ -150,9 +150,11 @@ bool has_decimal_commas(std::string_view text) {
     bool commas = false;
     while (at < text.size() && (is_blank(text[at]) || text[at] == ',')) commas |= text[at++] == ',';
     if (at >= text.size()) break;  // separators at the end part no fields
-    if (!commas) blank_separator = true;
-    if (at - start == 1 && text[start] == ',' && start > 0 && is_digit(text[start - 1]) &&
-        is_digit(text[at]))
+    const char before = text[start - 1], after = text[at];
+    if (!commas && (is_digit(before) || before == '.') &&
+        (is_digit(after) || after == '-' || after == '+' || after == '.'))
+      blank_separator = true;
+    if (at - start == 1 && text[start] == ',' && is_digit(before) && is_digit(after))
       comma_between_digits = true;
   }
   return blank_separator && comma_between_digits;

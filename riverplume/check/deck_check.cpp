@@ -332,6 +332,8 @@ struct DeckChecker {
       if (hex) {
         misread.push_back(text_printf("%s %s is read as hexadecimal %d", kNames[n],
                                       words[n].c_str(), read[n]));
+      } else if (octal && std::strtol(words[n].c_str(), nullptr, 10) == read[n]) {
+        continue;  // 07 is 7 either way
       } else if (octal) {
         misread.push_back(text_printf("%s %s is read as %d: a leading 0 makes the count octal",
                                       kNames[n], words[n].c_str(), read[n]));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "riverplume/check/cells.h"
 #include "riverplume/check/line_reasons.h"
@@ -41,8 +42,14 @@ bool is_blank_only(std::string_view piece) {
   return true;
 }
 
-bool holds_a_number(std::string_view bytes, bool byte_order_mark = false) {
-  return number_count(read_cells(written_text(bytes, byte_order_mark))) > 0;
+// Whether a line holds a number after the bytes that make sowgen skip it
+// (a tab, a control byte, bytes above 127 such as a byte-order mark).
+bool holds_a_number(std::string_view bytes) {
+  std::size_t start = 0;
+  while (start < bytes.size() && bytes[start] != '\n' &&
+         (static_cast<unsigned char>(bytes[start]) < 32 || static_cast<unsigned char>(bytes[start]) > 127))
+    ++start;
+  return number_count(read_cells(written_text(bytes.substr(start), false))) > 0;
 }
 
 // What the first byte of a skipped line is, in words.
@@ -145,7 +152,7 @@ struct GridChecker {
       return;
     }
     const std::string first = first_byte_name(piece, byte_order_mark);
-    if (holds_a_number(piece, byte_order_mark))
+    if (holds_a_number(piece))
       problem(line, text_printf("starts with %s: sowgen skips the line, so %s on it is not read "
                                 "and the lines after it move one place on",
                                 first.c_str(), sought().c_str()));
@@ -178,7 +185,8 @@ struct GridChecker {
       problem(line, text_printf("a decimal comma in %s: sowgen reads %s",
                                 quoted(written_text(text, false)).c_str(),
                                 std::string(text.substr(0, static_cast<std::size_t>(used))).c_str()));
-    else if (const std::size_t numbers = number_count(read_cells(rest)); numbers > 0)
+    else if (const std::size_t numbers = number_count(read_cells(written_text(rest, false)));
+             numbers > 0)
       problem(line, text_printf("%zu numbers on the line of %s: sowgen reads only the first, "
                                 "one number a line",
                                 numbers + 1, what));
@@ -263,7 +271,8 @@ struct GridChecker {
         problem(line, text_printf("%s is read as hexadecimal %ld", word.c_str(), count));
       return;
     }
-    if (digits.size() > 1 && digits[0] == '0')
+    // 07 is 7 either way; 010 is 8, not 10.
+    if (digits.size() > 1 && digits[0] == '0' && std::strtol(word.c_str(), nullptr, 10) != count)
       problem(line, text_printf("%s is read as %ld: a leading 0 makes the count octal",
                                 word.c_str(), count));
   }
@@ -389,11 +398,12 @@ struct GridChecker {
 
   std::string outcome() const {
     if (stop_code != 0) {
+      const std::string at = stop_line > 0 ? text_printf(" at line %ld", stop_line) : "";
       if (dimension == 2)
-        return text_printf("a reader by sowgen's rules stops at line %ld (%s)", stop_line,
+        return text_printf("a reader by sowgen's rules stops%s (%s)", at.c_str(),
                            stop_message.c_str());
-      return text_printf("sowgen stops at line %ld with Fatal Error Code %d (%s)", stop_line,
-                         stop_code, stop_message.c_str());
+      return text_printf("sowgen stops%s with Fatal Error Code %d (%s)", at.c_str(), stop_code,
+                         stop_message.c_str());
     }
     std::string text;
     if (dimension == 3)

@@ -51,8 +51,7 @@ std::vector<std::string> field_reasons(const WrittenCells& line, const ScanRules
                                     cell.text.c_str(), cell.text.substr(0, comma).c_str()));
   }
   if (!rules.commas_separate && line.separator == Separator::kCommas && line.cells.size() > 1)
-    reasons.push_back("commas between the numbers, where the scan stops: numbers are parted by "
-                      "blanks");
+    reasons.push_back("commas between the numbers, where the scan stops (blanks must part them)");
   if (rules.commas_separate)
     if (const std::size_t field = first_of(line, CellKind::kEmpty); field > 0)
       reasons.push_back(empty_field_reason(line, field));
