@@ -162,13 +162,6 @@ bool has_decimal_commas(std::string_view text) {
 
 }  // namespace
 
-bool whole_number(std::string_view text, double& value) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
 bool holds_number(CellKind kind) {
   return kind == CellKind::kNumber || kind == CellKind::kDecimalComma ||
          kind == CellKind::kNotFinite;

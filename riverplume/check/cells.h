@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "riverplume/suite_files/line_file.h"  // whole_number
+
 namespace riverplume {
 
 enum class CellKind {
@@ -53,9 +55,5 @@ bool holds_number(CellKind kind);
 
 // The number of fields that hold a number.
 std::size_t number_count(const WrittenCells& cells);
-
-// Whether `text` is a whole decimal number ("C" locale, an optional leading
-// + or -): the value in `value`.
-bool whole_number(std::string_view text, double& value);
 
 }  // namespace riverplume

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "riverplume/expected.h"
+#include "riverplume/suite_files/line_file.h"  // FileCloser
 
 namespace riverplume {
 
@@ -17,10 +18,6 @@ namespace riverplume {
 // read single bytes, so a byte-order mark is three bytes of text to them and
 // UTF-16 puts a NUL byte beside every character.
 enum class TextEncoding { kPlain, kUtf8Bom, kUtf16Le, kUtf16Be };
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // A file opened for checking: read only, never written.
 struct CheckedFile {

@@ -190,13 +190,37 @@ struct DeckChecker {
                             "the title");
         part = DeckPart::kRiver;
         break;
-      case DeckPart::kRiver: read_river(line); part = DeckPart::kDischarge; break;
-      case DeckPart::kDischarge: read_discharge(line); part = DeckPart::kCounts; break;
-      case DeckPart::kCounts: read_counts(line); break;
-      case DeckPart::kRows: read_row(line); break;
+      case DeckPart::kRiver:
+        if (blank(line, kRiverLine)) break;
+        read_river(line);
+        part = DeckPart::kDischarge;
+        break;
+      case DeckPart::kDischarge:
+        if (blank(line, kDischargeLine)) break;
+        read_discharge(line);
+        part = DeckPart::kCounts;
+        break;
+      case DeckPart::kCounts:
+        if (!blank(line, kCountLine)) read_counts(line);
+        break;
+      case DeckPart::kRows:
+        if (!blank(line, kRowLine)) read_row(line);
+        break;
       case DeckPart::kUnread: read_unread(line); break;
       case DeckPart::kUnknown: break;
     }
+  }
+
+  // A blank line where numbers should stand: jetpath's scan error. It
+  // holds no place of the deck here, so that the lines after it are
+  // checked in the places they would have without it.
+  bool blank(const DeckLine& line, const NumberLine& kind) {
+    if (!words_of(line.text).empty()) return false;
+    stop(line.number, kind.scan_status,
+         text_printf("%s, which jetpath reads as the line of %s",
+                     line.piece > 0 ? "only blanks" : "a blank line", kind.names),
+         text_printf(kind.scan_message, line.deck_line));
+    return true;
   }
 
   // The scan of a number line; on a scan error the stop and nothing more.
@@ -231,7 +255,19 @@ struct DeckChecker {
   // naming units jetpath does not read. Any other comment is welcome.
   void rest_of_line(const DeckLine& line, std::size_t used, const NumberLine& kind) {
     const std::string_view rest = std::string_view(line.text).substr(used);
-    if (const int extra = extra_numbers(rest); extra > 0) {
+    if (rest.size() > 1 && rest[0] == ',' && std::isdigit(static_cast<unsigned char>(rest[1]))) {
+      // The last number ends at the comma, and the rest passes for a comment.
+      const std::string_view text = line.text;
+      std::size_t start = used;
+      while (start > 0 && !is_blank(text[start - 1])) --start;
+      std::size_t end = used + 1;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      problem(line.number,
+              text_printf("a decimal comma in %s: jetpath reads %s and takes the rest of the "
+                          "line for a comment",
+                          std::string(text.substr(start, end - start)).c_str(),
+                          std::string(text.substr(start, used - start)).c_str()));
+    } else if (const int extra = extra_numbers(rest); extra > 0) {
       problem(line.number, text_printf("%d numbers, of which jetpath reads the first %d (%s) and "
                                        "ignores the rest",
                                        kind.needed + extra, kind.needed, kind.names));
@@ -266,14 +302,14 @@ struct DeckChecker {
   void temperature(long line, int status, const char* name, double T) {
     if (outside_temperature(T))
       stop(line, status,
-           text_printf("%s %g is outside %g ... %g degF, where jetpath's density law holds (%s)",
+           text_printf("%s %g is outside %g to %g degF, where jetpath's density law holds (%s)",
                        name, T, kDeckMinTemperature, kDeckMaxTemperature, kTemperatureHint));
   }
 
   void salinity(long line, int status, const char* name, double S) {
     if (outside_salinity(S))
       stop(line, status,
-           text_printf("%s %g is outside 0 ... %g, where jetpath's density law holds (%s)", name,
+           text_printf("%s %g is outside 0 to %g, where jetpath's density law holds (%s)", name,
                        S, kDeckMaxSalinity, kSalinityHint));
   }
 
@@ -281,7 +317,7 @@ struct DeckChecker {
   void elevation(long line, int status, const char* what, double Y) {
     if (depth && *depth > 0 && !(0 <= Y && Y <= *depth))
       stop(line, status,
-           text_printf("%s %g ft lies below the bed or above the surface (0 ... %g ft)", what, Y,
+           text_printf("%s %g ft lies below the bed or above the surface (0 to %g ft)", what, Y,
                        *depth));
   }
 
@@ -302,7 +338,7 @@ struct DeckChecker {
     warn(line.number, d0 > Ddif,
          text_printf("d0 %g ft is larger than the pipe diameter Ddif %g ft", d0, Ddif));
     warn(line.number, angle < -kDeckSteepestAngle || angle > kDeckSteepestAngle,
-         text_printf("angle %g deg is outside -%g ... %g deg: the jet points upstream", angle,
+         text_printf("angle %g deg is outside -%g to %g deg: the jet points upstream", angle,
                      kDeckSteepestAngle, kDeckSteepestAngle));
     warn(line.number, alpha > kDeckLargestAlpha,
          text_printf("alpha_in %g is above %g: entrainment coefficients lie near 0.05 to 0.1, "

@@ -25,7 +25,7 @@ RunResult riverplume(const std::vector<std::string>& args, const std::string& di
   return blackbox::run_program(RIVERPLUME_EXE, args, dir);
 }
 
-constexpr int kProblemsFound = 9;
+constexpr int kProblemsFound = 12;
 
 // Twelve samples of a survey, X, Y, Z, C, as each flavour writes them.
 struct Sample {
@@ -356,7 +356,7 @@ struct Deck {
   std::string text;
 };
 
-// Decks whose stops and warnings jetpath has always had.
+// Decks that jetpath stops at as it reads them or checks the discharge.
 std::vector<Deck> decks() {
   const std::string title = "river test\n", river = "20 2000 4000\n";
   const std::string discharge = "80 0 10 0 2 1 3 45 0\n";
@@ -380,8 +380,8 @@ std::vector<Deck> decks() {
   };
 }
 
-// Decks that jetpath refuses or warns about since it holds a deck to the
-// water its density law describes.
+// Decks that jetpath refuses or warns about: values outside the river and
+// the water its density law describes.
 std::vector<Deck> refused_decks() {
   const std::string title = "river test\n", river = "20 2000 4000\n";
   const std::string discharge = "80 0 10 0 2 1 3 45 0\n";
@@ -427,13 +427,6 @@ void expect_jetpath_agrees(const Deck& deck) {
 
 TEST(CheckAgainstThePrograms, Jetpath) {
   for (const Deck& deck : decks()) expect_jetpath_agrees(deck);
-}
-
-TEST(CheckAgainstThePrograms, JetpathRefusals) {
-  TempDir dir;
-  write_file(dir.file("probe.dck"), refused_decks()[0].text);
-  if (blackbox::run_program(JETPATH_EXE, {"probe.dck"}, dir.path).status == 0)
-    GTEST_SKIP() << "this jetpath runs a deck of negative depth: it predates its refusals";
   for (const Deck& deck : refused_decks()) expect_jetpath_agrees(deck);
 }
 

@@ -34,10 +34,10 @@ std::string stops(int problems, int line, int status) {
 }
 
 const std::string kTemperatureTail =
-    " is outside 25 ... 212 degF, where jetpath's density law holds (temperatures are in degF: "
+    " is outside 25 to 212 degF, where jetpath's density law holds (temperatures are in degF: "
     "20 degC is 68 degF)";
 const std::string kSalinityTail =
-    " is outside 0 ... 0.26, where jetpath's density law holds (salinity is a mass fraction: 35 "
+    " is outside 0 to 0.26, where jetpath's density law holds (salinity is a mass fraction: 35 "
     "ppt is 0.035)";
 
 void expect_cases(const std::vector<CheckCase>& cases) {
@@ -78,11 +78,11 @@ TEST(CheckDeck, ValuesOutsideWhatJetpathAccepts) {
        "f:3: Sdis 35" + kSalinityTail + ": jetpath stops here with status 418\n" +
            stops(1, 3, 418)},
       {"port above the surface", deck(kRiver, "80 0 10 0 2 1 25 45 0\n"),
-       "f:3: the diffuser Ydif 25 ft lies below the bed or above the surface (0 ... 20 ft): "
+       "f:3: the diffuser Ydif 25 ft lies below the bed or above the surface (0 to 20 ft): "
        "jetpath stops here with status 422\n" +
            stops(1, 3, 422)},
       {"ambient row above the surface", deck(kRiver, kDischarge, kCounts, "22 62 2.0 0.0002\n5 60 1.0 0.0003\n"),
-       "f:5: the ambient row yr 22 ft lies below the bed or above the surface (0 ... 20 ft): "
+       "f:5: the ambient row yr 22 ft lies below the bed or above the surface (0 to 20 ft): "
        "jetpath stops here with status 493\n" +
            stops(1, 5, 493)},
       {"ambient temperature in degC", deck(kRiver, kDischarge, kCounts, "15 20 2.0 0.0002\n5 60 1.0 0.0003\n"),
@@ -120,13 +120,13 @@ TEST(CheckDeck, WarningsAreProblemsAndTheRunGoesOn) {
   expect_cases({
       {"every warning", deck(kRiver, "80 0 10 0 2 3 3 95 0.6\n"),
        warns + "d0 3 ft is larger than the pipe diameter Ddif 2 ft\n" + warns +
-           "angle 95 deg is outside -90 ... 90 deg: the jet points upstream\n" + warns +
+           "angle 95 deg is outside -90 to 90 deg: the jet points upstream\n" + warns +
            "alpha_in 0.6 is above 0.5: entrainment coefficients lie near 0.05 to 0.1, and 0 "
            "selects the Froude-number law\n"
            "f: 6 lines, 3 problems: jetpath reads a round jet and 2 ambient rows, and runs with 3 "
            "warnings\n"},
       {"pointing down and upstream", deck(kRiver, "80 0 10 0 2 1 3 -100 0\n"),
-       warns + "angle -100 deg is outside -90 ... 90 deg: the jet points upstream\n"
+       warns + "angle -100 deg is outside -90 to 90 deg: the jet points upstream\n"
                "f: 6 lines, 1 problem: jetpath reads a round jet and 2 ambient rows, and runs "
                "with 1 warning\n"},
   });
@@ -158,6 +158,18 @@ TEST(CheckDeck, LinesTheScanCannotRead) {
        "f:2: 2 numbers where jetpath needs 3 (depth, area, flow): jetpath stops here with status "
        "396 (scan error at line 2 on depth, area, flow)\n" +
            stops(1, 2, 396)},
+      {"a decimal comma in the last number", deck(kRiver, kDischarge, kCounts, "15 62 2.0 0.0002\n5 60 1.0 0,0003\n"),
+       "f:6: a decimal comma in 0,0003: jetpath reads 0 and takes the rest of the line for a "
+       "comment\n"
+       "f: 6 lines, 1 problem: jetpath reads a round jet and 2 ambient rows, and runs\n"},
+      {"a thousands separator in the last number", deck("20 2000 6,000\n", kDischarge),
+       "f:2: a decimal comma in 6,000: jetpath reads 6 and takes the rest of the line for a "
+       "comment\n"
+       "f: 6 lines, 1 problem: jetpath reads a round jet and 2 ambient rows, and runs\n"},
+      {"a blank line after the title", kTitle + "\n" + kRiver + kDischarge + kCounts + kRows,
+       "f:2: a blank line, which jetpath reads as the line of depth, area, flow: jetpath stops "
+       "here with status 396 (scan error at line 2 on depth, area, flow)\n"
+       "f: 7 lines, 1 problem: jetpath stops at line 2 with status 396\n"},
       {"more numbers than read", deck("20 2000 4000 5\n", kDischarge),
        "f:2: 4 numbers, of which jetpath reads the first 3 (depth, area, flow) and ignores the "
        "rest\n"
@@ -298,13 +310,24 @@ TEST(CheckDeck, LinesLongerThanTheBuffer) {
        "f:2: 1113 characters with its line end, more than the 1023 that jetpath reads at once: "
        "jetpath reads it as 2 deck lines (2 to 3 of its count), and every later line moves on by "
        "1\n"
-       "f:2: piece 2 of 2 (deck line 3): 0 numbers where jetpath needs 9 (Tdis, Sdis, Qdis, Ldif, "
-       "Ddif, d0, Ydif, angle, alpha_in): jetpath stops here with status 411 (scan error at line 3 "
-       "on Tdis, Sdis, Qdis,...)\n"
+       "f:2: piece 2 of 2 (deck line 3): only blanks, which jetpath reads as the line of Tdis, "
+       "Sdis, Qdis, Ldif, Ddif, d0, Ydif, angle, alpha_in: jetpath stops here with status 411 "
+       "(scan error at line 3 on Tdis, Sdis, Qdis,...)\n" +
+           stops(2, 2, 411)},
+      {"a long title: its rest is the river line", "river" + std::string(1030, '-') + "\n" +
+                                                       kRiver + kDischarge + kCounts + kRows,
+       "f:1: 1036 characters with its line end, more than the 1023 that jetpath reads at once: "
+       "jetpath reads it as 2 deck lines (1 to 2 of its count), and every later line moves on by "
+       "1\n"
+       "f:1: piece 2 of 2 (deck line 2): 0 numbers where jetpath needs 3 (depth, area, flow): "
+       "jetpath stops here with status 396 (scan error at line 2 on depth, area, flow)\n"
+       "f:2: 3 numbers where jetpath needs 9 (Tdis, Sdis, Qdis, Ldif, Ddif, d0, Ydif, angle, "
+       "alpha_in): jetpath would stop here with status 411 (scan error at line 3 on Tdis, Sdis, "
+       "Qdis,...)\n"
        "f:3: 9 numbers, of which jetpath reads the first 3 (ntr, nur, nsr) and ignores the rest\n"
        "f:3: ntr 80: more than 50 ambient rows: jetpath would stop here with status 451 (more "
        "than 50 ambient conditions specified)\n" +
-           stops(4, 2, 411)},
+           stops(5, 1, 396)},
       {"a river line of 1023 bytes", deck("20 2000 4000" + std::string(1010, ' ') + "\n", kDischarge),
        kRuns},
   });
