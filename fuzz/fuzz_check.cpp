@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   plume_fuzz::InScratch here;
   plume_fuzz::write_input("input", data, size);
-  for (riverplume::FileKind kind : {riverplume::FileKind::kDeck, riverplume::FileKind::kSamples,
-                                    riverplume::FileKind::kGrid}) {
+  for (riverplume::FileKind kind :
+       {riverplume::FileKind::kDeck, riverplume::FileKind::kSamples, riverplume::FileKind::kGrid}) {
     const riverplume::Expected<riverplume::CheckReport> report =
         riverplume::check_file("input", kind);
     if (!report) __builtin_trap();

@@ -187,10 +187,12 @@ int run_check(int argc, char** argv) {
   for (int n = 2; n < argc; ++n) {
     const std::string word = argv[n];
     if (word == "--as") {
-      if (n + 1 >= argc) fail(Status::kUsage, "--as needs a kind: deck, samples or grid\n%s", kCheckUsage);
+      if (n + 1 >= argc)
+        fail(Status::kUsage, "--as needs a kind: deck, samples or grid\n%s", kCheckUsage);
       kind = file_kind_named(argv[++n]);
       if (!kind)
-        fail(Status::kUsage, "--as %s: the kind is deck, samples or grid\n%s", argv[n], kCheckUsage);
+        fail(Status::kUsage, "--as %s: the kind is deck, samples or grid\n%s", argv[n],
+             kCheckUsage);
     } else if (word.size() > 1 && word[0] == '-') {
       fail(Status::kUsage, "unknown option %s\n%s", word.c_str(), kCheckUsage);
     } else {
@@ -202,7 +204,8 @@ int run_check(int argc, char** argv) {
   const Expected<CheckReport> report = check_file(operands[0], kind);
   if (!report) fail(report.error().status, "%s", report.error().message.c_str());
   std::fputs(report_text(operands[0], *report).c_str(), stdout);
-  return static_cast<int>(report->findings.problems > 0 ? Status::kProblemsFound : Status::kOk);
+  const bool clean = report->findings.problems == 0;
+  return static_cast<int>(clean ? Status::kOk : Status::kProblemsFound);
 }
 
 // A command's --help and -h, anywhere among its arguments.

@@ -10,8 +10,8 @@ namespace riverplume {
 namespace {
 
 // Marks that spreadsheets and loggers write for a missing value.
-constexpr std::array<std::string_view, 10> kMissingMarks = {
-    "na", "n/a", "#n/a", "null", "none", "-", "--", "?", "nd", "n.d."};
+constexpr std::array<std::string_view, 10> kMissingMarks = {"na", "n/a", "#n/a", "null", "none",
+                                                            "-",  "--",  "?",    "nd",   "n.d."};
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }

@@ -107,9 +107,12 @@ Expected<CheckReport> check_file(const std::string& path, std::optional<FileKind
                    "lines; name the kind with --as deck, --as samples or --as grid",
                    path.c_str());
   switch (*kind) {
-    case FileKind::kDeck: return check_deck(*in);
-    case FileKind::kSamples: return check_samples(*in);
-    case FileKind::kGrid: break;
+    case FileKind::kDeck:
+      return check_deck(*in);
+    case FileKind::kSamples:
+      return check_samples(*in);
+    case FileKind::kGrid:
+      break;
   }
   return check_grid(*in, grid_dimension_of_name(path));
 }
@@ -123,12 +126,10 @@ std::string report_text(const std::string& path, const CheckReport& report) {
     text += finding.text + "\n";
   }
   if (report.findings.unlisted > 0)
-    text += path + ": " +
-            count_of(report.findings.unlisted, "more finding", "more findings") +
+    text += path + ": " + count_of(report.findings.unlisted, "more finding", "more findings") +
             " not listed\n";
   text += path + ": " + count_of(report.lines, "line", "lines") + ", " +
-          count_of(report.findings.problems, "problem", "problems") + ": " + report.outcome +
-          "\n";
+          count_of(report.findings.problems, "problem", "problems") + ": " + report.outcome + "\n";
   return text;
 }
 

@@ -1,7 +1,7 @@
 #include "riverplume/check/check_input.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 
 namespace riverplume {
 
@@ -13,7 +13,7 @@ constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
 // UTF-16 without a mark: at least this share of the head's bytes are NUL,
 // nearly all of them on one side of each character (odd places: little-endian).
-constexpr std::size_t kUtf16NulShare = 4;      // one byte in four
+constexpr std::size_t kUtf16NulShare = 4;        // one byte in four
 constexpr std::size_t kUtf16OtherSideShare = 8;  // at most one NUL in eight on the other side
 
 }  // namespace
@@ -32,42 +32,27 @@ TextEncoding encoding_of(std::string_view head) {
 }
 
 Expected<CheckedFile> open_checked(const std::string& path) {
+  Expected<LineFile> lines = open_line_file(path);
+  if (!lines) return lines.error();
   CheckedFile in;
-  in.path = path;
-  in.file.reset(std::fopen(path.c_str(), "rb"));
-  if (!in.file) return failure_at(Status::kCannotOpen, path, 0, "can't open file");
+  in.lines = std::move(*lines);
   in.head.resize(kHeadBytes);
-  in.head.resize(std::fread(in.head.data(), 1, kHeadBytes, in.file.get()));
+  in.head.resize(std::fread(in.head.data(), 1, kHeadBytes, in.lines.file.get()));
   // A folder opens but cannot be read.
-  if (std::ferror(in.file.get())) return failure_at(Status::kCannotOpen, path, 0, "read error");
+  if (std::ferror(in.lines.file.get()))
+    return failure_at(Status::kCannotOpen, path, 0, "read error");
   in.encoding = encoding_of(in.head);
   if (Outcome back = rewind_checked(in); !back) return back.error();
   return in;
 }
 
-Expected<bool> next_checked_line(CheckedFile& in) {
-  char* buffer = nullptr;
-  std::size_t capacity = 0;
-  const ssize_t length = getline(&buffer, &capacity, in.file.get());
-  if (length < 0) {
-    std::free(buffer);
-    if (std::ferror(in.file.get()))
-      return failure_at(Status::kCannotOpen, in.path, in.line + 1, "read error");
-    return false;
-  }
-  in.bytes.assign(buffer, static_cast<std::size_t>(length));
-  std::free(buffer);
-  ++in.line;
-  return true;
-}
-
 Outcome rewind_checked(CheckedFile& in) {
-  if (std::fseek(in.file.get(), 0L, SEEK_SET) != 0)
-    return failure_at(Status::kCannotOpen, in.path, 0,
+  if (std::fseek(in.lines.file.get(), 0L, SEEK_SET) != 0)
+    return failure_at(Status::kCannotOpen, in.lines.path, 0,
                       "can't rewind the file: it must be read twice (a pipe, for example)");
-  std::clearerr(in.file.get());
-  in.line = 0;
-  in.bytes.clear();
+  std::clearerr(in.lines.file.get());
+  in.lines.line = 0;
+  in.lines.text.clear();
   return Done{};
 }
 
@@ -99,6 +84,22 @@ bool has_inner_carriage_return(std::string_view line) {
 std::size_t nul_column(std::string_view line) {
   const std::size_t at = line.find('\0');
   return at == std::string_view::npos ? 0 : at + 1;
+}
+
+bool is_utf16(TextEncoding encoding) {
+  return encoding == TextEncoding::kUtf16Le || encoding == TextEncoding::kUtf16Be;
+}
+
+std::string utf16_text(TextEncoding encoding) {
+  return encoding == TextEncoding::kUtf16Le ? "UTF-16 text (little-endian)"
+                                            : "UTF-16 text (big-endian)";
+}
+
+std::string longer_than_buffer(std::string_view line, std::size_t buffer_size,
+                               const char* program) {
+  return std::to_string(line.size()) + " characters" +
+         (line.ends_with('\n') ? " with its line end" : "") + ", more than the " +
+         std::to_string(buffer_size - 1) + " that " + program + " reads at once";
 }
 
 std::string head_text(const CheckedFile& in) {

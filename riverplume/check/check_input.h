@@ -3,14 +3,12 @@
 // into, what a scan of a piece sees, and the file's text encoding.
 #pragma once
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "riverplume/expected.h"
-#include "riverplume/suite_files/line_file.h"  // FileCloser
+#include "riverplume/suite_files/line_file.h"
 
 namespace riverplume {
 
@@ -19,14 +17,12 @@ namespace riverplume {
 // UTF-16 puts a NUL byte beside every character.
 enum class TextEncoding { kPlain, kUtf8Bom, kUtf16Le, kUtf16Be };
 
-// A file opened for checking: read only, never written.
+// A file opened for checking: read only, never written. Its lines are read
+// with their bytes as they stand, the line feed included when there is one.
 struct CheckedFile {
-  std::string path;
-  std::unique_ptr<std::FILE, FileCloser> file;
+  LineFile lines;  // lines.line: the number of the last line read; lines.text: its bytes
   TextEncoding encoding = TextEncoding::kPlain;
-  std::string head;   // the first bytes of the file, for telling its kind
-  long line = 0;      // number of the last line read (1 for the first)
-  std::string bytes;  // that line's bytes, its line feed included when it has one
+  std::string head;  // the first bytes of the file, for telling its kind
 };
 
 // The first bytes of a file that tell its encoding and kind.
@@ -34,9 +30,6 @@ constexpr std::size_t kHeadBytes = 65536;
 
 // Opens `path` for reading and reads its head (kCannotOpen when it cannot be read).
 Expected<CheckedFile> open_checked(const std::string& path);
-
-// Reads the next line into `in.bytes`: false at the end of the file.
-Expected<bool> next_checked_line(CheckedFile& in);
 
 // Back to the first line, for a second pass.
 Outcome rewind_checked(CheckedFile& in);
@@ -63,6 +56,16 @@ bool has_inner_carriage_return(std::string_view line);
 
 // The 1-based column of the first NUL byte of `line`, or 0.
 std::size_t nul_column(std::string_view line);
+
+bool is_utf16(TextEncoding encoding);
+
+// The start of the finding on a UTF-16 file: "UTF-16 text (little-endian)".
+std::string utf16_text(TextEncoding encoding);
+
+// The start of the finding on a line longer than `program`'s buffer of
+// `buffer_size` bytes: "130 characters with its line end, more than the 127
+// that scatgrd reads at once".
+std::string longer_than_buffer(std::string_view line, std::size_t buffer_size, const char* program);
 
 // The head as text for telling its kind: UTF-16 folded to single bytes.
 std::string head_text(const CheckedFile& in);

@@ -26,9 +26,10 @@ const char* const kUnitsHint =
 
 // Words of a comment that name units jetpath does not read.
 constexpr std::array<std::string_view, 28> kForeignUnits = {
-    "m",    "meter", "meters", "metre", "metres",  "m2",     "m^2",   "sq.m",    "sqm", "m3/s",
-    "m^3/s", "cms",  "cumecs", "m/s",   "mps",     "degc",   "deg.c", "celsius", "ppt", "psu",
-    "g/kg", "km",    "cm",     "mm",    "l/s",     "kg/m3",  "\xC2\xB0" "c", "\xE2\x80\xB0"};
+    "m",    "meter", "meters", "metre", "metres", "km",    "cm",      "mm",
+    "m2",   "m^2",   "sq.m",   "sqm",   "m3/s",   "m^3/s", "cms",     "cumecs",
+    "l/s",  "m/s",   "mps",    "degc",  "deg.c",  "\xC2\xB0" "c" /* degree sign, c */,
+    "celsius", "ppt", "\xE2\x80\xB0" /* per mille */, "psu", "g/kg", "kg/m3"};
 
 // The numbers of one kind of deck line, the scan jetpath gives it and its
 // stop on a scan error.
@@ -41,8 +42,8 @@ struct NumberLine {
 
 constexpr NumberLine kRiverLine = {"depth, area, flow", 3, kDeckScanLine2,
                                    "scan error at line %ld on depth, area, flow"};
-constexpr NumberLine kDischargeLine = {"Tdis, Sdis, Qdis, Ldif, Ddif, d0, Ydif, angle, alpha_in",
-                                       9, kDeckScanLine3,
+constexpr NumberLine kDischargeLine = {"Tdis, Sdis, Qdis, Ldif, Ddif, d0, Ydif, angle, alpha_in", 9,
+                                       kDeckScanLine3,
                                        "scan error at line %ld on Tdis, Sdis, Qdis,..."};
 constexpr NumberLine kRowLine = {"yr, tr, ur, sr", 4, kDeckScanRow,
                                  "scan error at line %ld on yr, tr, ur, sr"};
@@ -69,14 +70,16 @@ NumberScan scan_numbers(const std::string& text, int needed) {
   else if (needed == 4)
     found = std::sscanf(text.c_str(), "%lf %lf %lf %lf%n", &v[0], &v[1], &v[2], &v[3], &used);
   else
-    found = std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf %lf%n", &v[0], &v[1],
-                        &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &used);
+    found = std::sscanf(text.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf %lf%n", &v[0], &v[1], &v[2],
+                        &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &used);
   s.found = std::max(found, 0);
   s.used = static_cast<std::size_t>(used);
   return s;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> words;
@@ -104,7 +107,8 @@ int extra_numbers(std::string_view rest) {
 // The first word of a comment that names a unit jetpath does not read, or "".
 std::string foreign_unit(std::string_view comment) {
   for (std::string word : words_of(comment)) {
-    std::erase_if(word, [](char c) { return std::string_view("[](),;:").find(c) != std::string_view::npos; });
+    std::erase_if(
+        word, [](char c) { return std::string_view("[](),;:").find(c) != std::string_view::npos; });
     std::string lower = word;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (std::string_view unit : kForeignUnits)
@@ -113,18 +117,20 @@ std::string foreign_unit(std::string_view comment) {
   return "";
 }
 
-bool outside_temperature(double T) { return !(kDeckMinTemperature <= T && T <= kDeckMaxTemperature); }
+bool outside_temperature(double T) {
+  return !(kDeckMinTemperature <= T && T <= kDeckMaxTemperature);
+}
 bool outside_salinity(double S) { return !(0 <= S && S <= kDeckMaxSalinity); }
 
 enum class DeckPart { kTitle, kRiver, kDischarge, kCounts, kRows, kUnread, kUnknown };
 
 // One deck line as jetpath reads it: a piece of a line of the file.
 struct DeckLine {
-  long number = 0;       // the file's line
-  long deck_line = 0;    // jetpath's count, pieces included
+  long number = 0;     // the file's line
+  long deck_line = 0;  // jetpath's count, pieces included
   std::string_view bytes;
-  std::string text;      // what the scan sees
-  std::size_t piece = 0;   // of a line longer than the buffer: which piece
+  std::string text;       // what the scan sees
+  std::size_t piece = 0;  // of a line longer than the buffer: which piece
   std::size_t pieces = 1;
 };
 
@@ -165,9 +171,9 @@ struct DeckChecker {
   // A stop of jetpath at `line`; only the first one ends its run, the later
   // ones are where it would stop once the earlier are mended.
   void stop(long line, int status, const std::string& reason, const std::string& message = "") {
-    std::string text = text_printf("%s: jetpath %s%s with status %d", reason.c_str(),
-                                   stop_status == 0 ? "stops" : "would stop",
-                                   line > 0 ? " here" : "", status);
+    std::string text =
+        text_printf("%s: jetpath %s%s with status %d", reason.c_str(),
+                    stop_status == 0 ? "stops" : "would stop", line > 0 ? " here" : "", status);
     if (!message.empty()) text += " (" + message + ")";
     if (stop_status == 0) {
       stop_status = status;
@@ -180,14 +186,16 @@ struct DeckChecker {
   void read(const DeckLine& line) {
     deck_line = line.deck_line;
     last_line = line.number;
-    piece_prefix = line.pieces > 1 ? text_printf("piece %zu of %zu (deck line %ld): ",
-                                                 line.piece + 1, line.pieces, line.deck_line)
-                                   : "";
+    piece_prefix = line.pieces > 1
+                       ? text_printf("piece %zu of %zu (deck line %ld): ", line.piece + 1,
+                                     line.pieces, line.deck_line)
+                       : "";
     switch (part) {
       case DeckPart::kTitle:
         if (line.number == 1 && line.bytes.starts_with("\xEF\xBB\xBF"))
-          note(line.number, "a UTF-8 byte-order mark on the title line: jetpath echoes it with "
-                            "the title");
+          note(line.number,
+               "a UTF-8 byte-order mark on the title line: jetpath echoes it with "
+               "the title");
         part = DeckPart::kRiver;
         break;
       case DeckPart::kRiver:
@@ -206,8 +214,11 @@ struct DeckChecker {
       case DeckPart::kRows:
         if (!blank(line, kRowLine)) read_row(line);
         break;
-      case DeckPart::kUnread: read_unread(line); break;
-      case DeckPart::kUnknown: break;
+      case DeckPart::kUnread:
+        read_unread(line);
+        break;
+      case DeckPart::kUnknown:
+        break;
     }
   }
 
@@ -228,9 +239,8 @@ struct DeckChecker {
     const NumberScan s = scan_numbers(line.text, kind.needed);
     if (s.found < kind.needed) {
       std::vector<std::string> reasons = byte_reasons(line);
-      for (std::string& r :
-           field_reasons(read_cells(written_text(line.bytes, false)),
-                         ScanRules{false, static_cast<std::size_t>(kind.needed)}))
+      for (std::string& r : field_reasons(read_cells(written_text(line.bytes, false)),
+                                          ScanRules{false, static_cast<std::size_t>(kind.needed)}))
         reasons.push_back(std::move(r));
       if (reasons.empty())
         reasons.push_back(text_printf("%s where jetpath needs %d (%s)",
@@ -309,8 +319,8 @@ struct DeckChecker {
   void salinity(long line, int status, const char* name, double S) {
     if (outside_salinity(S))
       stop(line, status,
-           text_printf("%s %g is outside 0 to %g, where jetpath's density law holds (%s)", name,
-                       S, kDeckMaxSalinity, kSalinityHint));
+           text_printf("%s %g is outside 0 to %g, where jetpath's density law holds (%s)", name, S,
+                       kDeckMaxSalinity, kSalinityHint));
   }
 
   // An elevation in the river, when the river's depth is known.
@@ -366,32 +376,33 @@ struct DeckChecker {
       const bool hex = word[1] == 'x' || word[1] == 'X';
       const bool octal = word.find_first_not_of("01234567") == std::string_view::npos;
       if (hex) {
-        misread.push_back(text_printf("%s %s is read as hexadecimal %d", kNames[n],
-                                      words[n].c_str(), read[n]));
+        misread.push_back(
+            text_printf("%s %s is read as hexadecimal %d", kNames[n], words[n].c_str(), read[n]));
       } else if (octal && std::strtol(words[n].c_str(), nullptr, 10) == read[n]) {
         continue;  // 07 is 7 either way
       } else if (octal) {
         misread.push_back(text_printf("%s %s is read as %d: a leading 0 makes the count octal",
                                       kNames[n], words[n].c_str(), read[n]));
       } else {
-        misread.push_back(text_printf("%s %s is read as two counts: a leading 0 makes it octal, "
-                                      "and 8 and 9 are no octal digits",
-                                      kNames[n], words[n].c_str()));
+        misread.push_back(
+            text_printf("%s %s is read as two counts: a leading 0 makes it octal, "
+                        "and 8 and 9 are no octal digits",
+                        kNames[n], words[n].c_str()));
         split = true;
       }
     }
     if (!misread.empty())
-      problem(line.number, joined(misread, "; ") +
-                               text_printf(": jetpath reads ntr %d, nur %d, nsr %d", read[0],
-                                           read[1], read[2]));
+      problem(line.number,
+              joined(misread, "; ") +
+                  text_printf(": jetpath reads ntr %d, nur %d, nsr %d", read[0], read[1], read[2]));
     return split;
   }
 
   void read_counts(const DeckLine& line) {
     int counts[3] = {0, 0, 0};
     int used = 0;
-    const int found = std::sscanf(line.text.c_str(), "%i %i %i%n", &counts[0], &counts[1],
-                                  &counts[2], &used);
+    const int found =
+        std::sscanf(line.text.c_str(), "%i %i %i%n", &counts[0], &counts[1], &counts[2], &used);
     part = DeckPart::kUnknown;
     if (found < 3) {
       std::vector<std::string> reasons = byte_reasons(line);
@@ -401,8 +412,8 @@ struct DeckChecker {
         double value = 0;
         if (cell.kind == CellKind::kNumber && whole_number(cell.text, value) &&
             cell.text.find_first_of(".eE") != std::string::npos) {
-          reasons.push_back(text_printf("%s is not a whole number, where the scan stops",
-                                        cell.text.c_str()));
+          reasons.push_back(
+              text_printf("%s is not a whole number, where the scan stops", cell.text.c_str()));
           break;
         }
       }
@@ -427,12 +438,10 @@ struct DeckChecker {
       return;
     }
     if (nur != 0 && nur != ntr)
-      stop(line.number, kDeckVelocityCount,
-           text_printf("nur %d is neither 0 nor ntr %d", nur, ntr),
+      stop(line.number, kDeckVelocityCount, text_printf("nur %d is neither 0 nor ntr %d", nur, ntr),
            "number of ambient velocities and temperatures don't match");
     if (nsr != 0 && nsr != ntr)
-      stop(line.number, kDeckSalinityCount,
-           text_printf("nsr %d is neither 0 nor ntr %d", nsr, ntr),
+      stop(line.number, kDeckSalinityCount, text_printf("nsr %d is neither 0 nor ntr %d", nsr, ntr),
            "inconsistent number of ambient salinities/temps");
     part = DeckPart::kRows;
   }
@@ -494,14 +503,13 @@ struct DeckChecker {
     }
     for (const Want& want : wants)
       if (part == want.part)
-        stop(last_line, want.status, text_printf("the file ends here, where %s should follow",
-                                                 want.what),
-             message);
+        stop(last_line, want.status,
+             text_printf("the file ends here, where %s should follow", want.what), message);
     if (part == DeckPart::kRows)
-      stop(last_line, kDeckEndInRows,
-           text_printf("the file ends here, where ambient row %d of %d should follow", row + 1,
-                       ntr),
-           message);
+      stop(
+          last_line, kDeckEndInRows,
+          text_printf("the file ends here, where ambient row %d of %d should follow", row + 1, ntr),
+          message);
   }
 
   // The discharge checks jetpath makes after the report, in its order.
@@ -519,14 +527,14 @@ struct DeckChecker {
           text_printf("the port area is %g sq ft (%s)", port_area,
                       round_jet ? "round jet: pi d0^2/4" : "slot: Ldif d0"),
           "ERROR: port area<0");
-    check(Ldif < 0, discharge_line, kDeckDiffuserLength, text_printf("Ldif %g ft is negative", Ldif),
-          "ERROR: diffuser length<0");
-    check(Ddif < 0, discharge_line, kDeckDiffuserDiameter, text_printf("Ddif %g ft is negative", Ddif),
-          "ERROR: diffuser diameter<0");
+    check(Ldif < 0, discharge_line, kDeckDiffuserLength,
+          text_printf("Ldif %g ft is negative", Ldif), "ERROR: diffuser length<0");
+    check(Ddif < 0, discharge_line, kDeckDiffuserDiameter,
+          text_printf("Ddif %g ft is negative", Ddif), "ERROR: diffuser diameter<0");
     check(d0 <= 0, discharge_line, kDeckSlotWidth, text_printf("d0 %g ft is not above 0", d0),
           "ERROR: slot width/diameter<=0");
-    check(Qdis <= 0, discharge_line, kDeckDischarge, text_printf("Qdis %g cfs is not above 0", Qdis),
-          "ERROR: diffuser discharge<=0");
+    check(Qdis <= 0, discharge_line, kDeckDischarge,
+          text_printf("Qdis %g cfs is not above 0", Qdis), "ERROR: diffuser discharge<=0");
     check(area && *area <= 0, river_line, kDeckRiverArea,
           text_printf("area %g sq ft is not above 0", area ? *area : 0),
           "ERROR: river cross-sectional area<=0");
@@ -539,19 +547,16 @@ struct DeckChecker {
       return text_printf("jetpath %sstops at line %ld with status %d",
                          stop_after_report ? "prints the conditions, then " : "", stop_line,
                          stop_status);
-    std::string text = text_printf("jetpath reads a %s jet and %s, and runs",
-                                   Ldif == 0 ? "round" : "slot",
-                                   count_of(ntr, "ambient row", "ambient rows").c_str());
+    std::string text =
+        text_printf("jetpath reads a %s jet and %s, and runs", Ldif == 0 ? "round" : "slot",
+                    count_of(ntr, "ambient row", "ambient rows").c_str());
     if (warnings > 0) text += " with " + count_of(warnings, "warning", "warnings");
     if (unread > 0)
-      text += text_printf("; it never reads the last %s", count_of(unread, "line", "lines").c_str());
+      text +=
+          text_printf("; it never reads the last %s", count_of(unread, "line", "lines").c_str());
     return text;
   }
 };
-
-bool is_utf16(TextEncoding encoding) {
-  return encoding == TextEncoding::kUtf16Le || encoding == TextEncoding::kUtf16Be;
-}
 
 }  // namespace
 
@@ -560,37 +565,34 @@ Expected<CheckReport> check_deck(CheckedFile& in) {
   const bool utf16 = is_utf16(in.encoding);
   if (utf16)
     add_problem(report.findings, 1,
-                std::string("UTF-16 text (") +
-                    (in.encoding == TextEncoding::kUtf16Le ? "little" : "big") +
-                    "-endian): jetpath reads single bytes, and the NUL byte beside each "
+                utf16_text(in.encoding) +
+                    ": jetpath reads single bytes, and the NUL byte beside each "
                     "character ends the scan of every line; save the deck as plain text (ASCII "
                     "or UTF-8)");
   DeckChecker deck(report.findings, utf16);
   long deck_line = 0;
   while (true) {
-    const Expected<bool> more = next_checked_line(in);
+    const Expected<bool> more = read_raw_line(in.lines);
     if (!more) return more.error();
     if (!*more) break;
-    const std::vector<std::string_view> pieces = buffer_pieces(in.bytes, kDeckLineBuffer);
+    const std::vector<std::string_view> pieces = buffer_pieces(in.lines.text, kDeckLineBuffer);
     if (pieces.size() > 1)
-      deck.problem(in.line,
-                   text_printf("%zu characters%s, more than the %zu that jetpath reads at once: "
-                               "jetpath reads it as %zu deck lines (%ld to %ld of its count), "
-                               "and every later line moves on by %zu",
-                               in.bytes.size(), in.bytes.ends_with('\n') ? " with its line end" : "",
-                               kDeckLineBuffer - 1, pieces.size(), deck_line + 1,
-                               deck_line + static_cast<long>(pieces.size()), pieces.size() - 1));
+      deck.problem(
+          in.lines.line,
+          longer_than_buffer(in.lines.text, kDeckLineBuffer, "jetpath") +
+              text_printf(": jetpath reads it as %zu deck lines (%ld to %ld of its "
+                          "count), and every later line moves on by %zu",
+                          pieces.size(), deck_line + 1,
+                          deck_line + static_cast<long>(pieces.size()), pieces.size() - 1));
     for (std::size_t n = 0; n < pieces.size(); ++n)
-      deck.read(DeckLine{in.line, ++deck_line, pieces[n], scanned_text(pieces[n]), n,
+      deck.read(DeckLine{in.lines.line, ++deck_line, pieces[n], scanned_text(pieces[n]), n,
                          pieces.size()});
     deck.piece_prefix.clear();
   }
-  report.lines = in.line;
+  report.lines = in.lines.line;
   deck.end_of_file();
   deck.discharge_checks();
-  // The discharge checks come after the deck is read but belong to its lines.
-  std::stable_sort(report.findings.listed.begin(), report.findings.listed.end(),
-                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  sort_by_line(report.findings);  // the discharge checks belong to the discharge line
   report.outcome = deck.outcome();
   return report;
 }

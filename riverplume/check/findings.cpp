@@ -1,5 +1,6 @@
 #include "riverplume/check/findings.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -31,6 +32,11 @@ void add_note(Findings& findings, long line, std::string text) {
 }
 
 void add_stop(Findings& findings) { ++findings.problems; }
+
+void sort_by_line(Findings& findings) {
+  std::stable_sort(findings.listed.begin(), findings.listed.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+}
 
 std::string text_printf(const char* format, ...) {
   va_list args;

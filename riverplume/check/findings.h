@@ -32,6 +32,11 @@ struct Findings {
 void add_problem(Findings& findings, long line, std::string text);
 void add_note(Findings& findings, long line, std::string text);
 
+// The listed findings in the order of their lines (findings on a line made
+// once the whole file is read, such as the discharge checks of a deck, go
+// to their place).
+void sort_by_line(Findings& findings);
+
 // What check gives back for one file: its line count, the findings, and
 // what the program that reads such a file does with it.
 struct CheckReport {

@@ -47,7 +47,8 @@ bool is_blank_only(std::string_view piece) {
 bool holds_a_number(std::string_view bytes) {
   std::size_t start = 0;
   while (start < bytes.size() && bytes[start] != '\n' &&
-         (static_cast<unsigned char>(bytes[start]) < 32 || static_cast<unsigned char>(bytes[start]) > 127))
+         (static_cast<unsigned char>(bytes[start]) < 32 ||
+          static_cast<unsigned char>(bytes[start]) > 127))
     ++start;
   return number_count(read_cells(written_text(bytes.substr(start), false))) > 0;
 }
@@ -71,9 +72,9 @@ struct GridChecker {
   int dimension = 3;
 
   GridPart part = GridPart::kCount;
-  int axis = 0;            // 0, 1, 2 for X, Y, Z; 3 for the value count
-  long sowgen_line = 0;    // sowgen's line counter, pieces included
-  long last_line = 0;      // the file's line of the last piece
+  int axis = 0;          // 0, 1, 2 for X, Y, Z; 3 for the value count
+  long sowgen_line = 0;  // sowgen's line counter, pieces included
+  long last_line = 0;    // the file's line of the last piece
   long counts[3] = {0, 0, 0};
   long count_lines[3] = {0, 0, 0};
   long nodes_read = 0;
@@ -81,9 +82,9 @@ struct GridChecker {
   bool nodes_equal = true;
   long value_count = 0, value_count_line = 0;  // Nn and its line
   long values_wanted = 0, values_read = 0;
-  long skipped = 0;      // lines skipped before the last value
-  long after_lines = 0;  // lines with numbers after the last value
-  long after_pieces = 0; // every piece after the last value
+  long skipped = 0;       // lines skipped before the last value
+  long after_lines = 0;   // lines with numbers after the last value
+  long after_pieces = 0;  // every piece after the last value
   bool after_y = false;   // the next count line follows the Y nodes
 
   int stop_code = 0;
@@ -127,9 +128,15 @@ struct GridChecker {
     }
     const std::string text = scanned_text(piece);
     switch (part) {
-      case GridPart::kCount: read_count(piece, text, line); break;
-      case GridPart::kNodes: read_node(piece, text, line); break;
-      case GridPart::kValues: read_value(piece, text, line); break;
+      case GridPart::kCount:
+        read_count(piece, text, line);
+        break;
+      case GridPart::kNodes:
+        read_node(piece, text, line);
+        break;
+      case GridPart::kValues:
+        read_value(piece, text, line);
+        break;
       case GridPart::kDone:
         if (holds_a_number(piece)) {
           ++after_lines;
@@ -138,7 +145,8 @@ struct GridChecker {
                                     values_wanted));
         }
         break;
-      case GridPart::kLost: break;
+      case GridPart::kLost:
+        break;
     }
   }
 
@@ -147,8 +155,8 @@ struct GridChecker {
     ++skipped;
     if (piece[0] == '*') return;  // a comment, which may stand anywhere
     if (piece == "\n" || piece == "\r\n") {
-      note(line, std::string(piece == "\n" ? "blank line" : "blank line (CR LF)") +
-                     ": sowgen skips it");
+      note(line,
+           std::string(piece == "\n" ? "blank line" : "blank line (CR LF)") + ": sowgen skips it");
       return;
     }
     const std::string first = first_byte_name(piece, byte_order_mark);
@@ -173,8 +181,8 @@ struct GridChecker {
     if (is_blank_only(piece)) return "a line of blanks, which sowgen does not skip";
     std::vector<std::string> reasons =
         field_reasons(read_cells(written_text(piece, false)), ScanRules{false, 1});
-    if (reasons.empty()) reasons.push_back(text_printf("no number first, where %s should stand",
-                                                       sought().c_str()));
+    if (reasons.empty())
+      reasons.push_back(text_printf("no number first, where %s should stand", sought().c_str()));
     return joined(reasons, "; ");
   }
 
@@ -182,9 +190,10 @@ struct GridChecker {
   void rest_of_line(std::string_view text, int used, long line, const char* what) {
     const std::string_view rest = text.substr(static_cast<std::size_t>(used));
     if (rest.size() > 1 && rest[0] == ',' && std::isdigit(static_cast<unsigned char>(rest[1])))
-      problem(line, text_printf("a decimal comma in %s: sowgen reads %s",
-                                quoted(written_text(text, false)).c_str(),
-                                std::string(text.substr(0, static_cast<std::size_t>(used))).c_str()));
+      problem(line,
+              text_printf("a decimal comma in %s: sowgen reads %s",
+                          quoted(written_text(text, false)).c_str(),
+                          std::string(text.substr(0, static_cast<std::size_t>(used))).c_str()));
     else if (const std::size_t numbers = number_count(read_cells(written_text(rest, false)));
              numbers > 0)
       problem(line, text_printf("%zu numbers on the line of %s: sowgen reads only the first, "
@@ -283,8 +292,8 @@ struct GridChecker {
     static const char* const kLabels[] = {"Nx", "Ny", "Nz", "Nx*Ny*Nz", "Nx*Ny"};
     for (const char* known : kLabels)
       if (label == known && label != wanted) {
-        problem(line, text_printf("the count line says %s where sowgen reads %s", label.c_str(),
-                                  name));
+        problem(line,
+                text_printf("the count line says %s where sowgen reads %s", label.c_str(), name));
         return;
       }
     double value = 0;
@@ -373,9 +382,9 @@ struct GridChecker {
     if (part == GridPart::kCount) {
       const bool values = axis == 3;
       stop(last_line, values ? kEofBeforeNn : kAxes[axis].eof_before_count,
-           sowgen_line == 0 ? std::string("empty file")
-                            : text_printf("the file ends here, where %s should follow",
-                                          sought().c_str()),
+           sowgen_line == 0
+               ? std::string("empty file")
+               : text_printf("the file ends here, where %s should follow", sought().c_str()),
            message);
     } else if (part == GridPart::kNodes) {
       stop(last_line, kAxes[axis].eof_in_nodes,
@@ -410,12 +419,14 @@ struct GridChecker {
       text = text_printf("sowgen reads the grid field: %ldx%ldx%ld=%ld", counts[0], counts[1],
                          counts[2], value_count);
     else
-      text = text_printf("a TB2 table of %ldx%ld=%ld values, read by sowgen's rules (sowgen "
-                         "itself reads TB3 tables only)",
-                         counts[0], counts[1], value_count);
+      text = text_printf(
+          "a TB2 table of %ldx%ld=%ld values, read by sowgen's rules (sowgen "
+          "itself reads TB3 tables only)",
+          counts[0], counts[1], value_count);
     text += "; " + count_of(skipped, "line", "lines") + " skipped";
     if (after_pieces > 0)
-      text += text_printf(", and the last %s never read", count_of(after_pieces, "line", "lines").c_str());
+      text += text_printf(", and the last %s never read",
+                          count_of(after_pieces, "line", "lines").c_str());
     return text;
   }
 };
@@ -424,37 +435,31 @@ struct GridChecker {
 
 Expected<CheckReport> check_grid(CheckedFile& in, int dimension) {
   CheckReport report;
-  const bool utf16 = in.encoding == TextEncoding::kUtf16Le || in.encoding == TextEncoding::kUtf16Be;
+  const bool utf16 = is_utf16(in.encoding);
   if (utf16)
     add_problem(report.findings, 1,
-                std::string("UTF-16 text (") +
-                    (in.encoding == TextEncoding::kUtf16Le ? "little" : "big") +
-                    "-endian): sowgen reads single bytes and skips every line that starts with "
+                utf16_text(in.encoding) +
+                    ": sowgen reads single bytes and skips every line that starts with "
                     "a NUL byte, which all but the first do here; save the table as plain text "
                     "(ASCII or UTF-8)");
   GridChecker grid(report.findings, utf16, dimension);
   while (true) {
-    const Expected<bool> more = next_checked_line(in);
+    const Expected<bool> more = read_raw_line(in.lines);
     if (!more) return more.error();
     if (!*more) break;
-    const std::vector<std::string_view> pieces = buffer_pieces(in.bytes, kGridLineBuffer);
+    const std::vector<std::string_view> pieces = buffer_pieces(in.lines.text, kGridLineBuffer);
     if (pieces.size() > 1)
-      grid.problem(in.line,
-                   text_printf("%zu characters%s, more than the %zu that sowgen reads at once: "
-                               "sowgen reads it as %zu lines",
-                               in.bytes.size(), in.bytes.ends_with('\n') ? " with its line end" : "",
-                               kGridLineBuffer - 1, pieces.size()));
-    bool first = in.line == 1 && in.encoding == TextEncoding::kUtf8Bom;
+      grid.problem(in.lines.line, longer_than_buffer(in.lines.text, kGridLineBuffer, "sowgen") +
+                                      text_printf(": sowgen reads it as %zu lines", pieces.size()));
+    bool first = in.lines.line == 1 && in.encoding == TextEncoding::kUtf8Bom;
     for (std::string_view piece : pieces) {
-      grid.read(piece, in.line, first);
+      grid.read(piece, in.lines.line, first);
       first = false;
     }
   }
-  report.lines = in.line;
+  report.lines = in.lines.line;
   grid.end_of_file();
-  // The count line's finding on the values after the last comes at the end.
-  std::stable_sort(report.findings.listed.begin(), report.findings.listed.end(),
-                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  sort_by_line(report.findings);  // the count line's word on the values after the last
   report.outcome = grid.outcome();
   return report;
 }

@@ -23,9 +23,10 @@ std::string empty_field_reason(const WrittenCells& line, std::size_t field) {
   if (field == 1) return "empty field 1, where the scan fails at once";
   if (!number_after(line, field))
     return text_printf("empty field %zu at the end of the line", field);
-  return text_printf("empty field %zu: the commas run together, so the numbers after it move "
-                     "one place left",
-                     field);
+  return text_printf(
+      "empty field %zu: the commas run together, so the numbers after it move "
+      "one place left",
+      field);
 }
 
 }  // namespace
@@ -43,8 +44,8 @@ std::vector<std::string> field_reasons(const WrittenCells& line, const ScanRules
     const Cell& cell = line.cells[field - 1];
     const std::size_t comma = cell.text.find(',');
     if (rules.commas_separate)
-      reasons.push_back(text_printf("decimal commas (%s is read as %s and %s)",
-                                    cell.text.c_str(), cell.text.substr(0, comma).c_str(),
+      reasons.push_back(text_printf("decimal commas (%s is read as %s and %s)", cell.text.c_str(),
+                                    cell.text.substr(0, comma).c_str(),
                                     cell.text.substr(comma + 1).c_str()));
     else
       reasons.push_back(text_printf("a decimal comma in %s, where the scan stops after %s",

@@ -105,8 +105,9 @@ std::vector<std::string> sample_reasons(const SampleLine& line, const WrittenCel
   if (const std::size_t column = nul_column(line.bytes); column > 0)
     reasons.push_back(text_printf("a NUL byte at column %zu, where the scan ends", column));
   if (has_inner_carriage_return(line.bytes))
-    reasons.push_back("a carriage return inside the line (old Mac line ends), where the scan "
-                      "stops");
+    reasons.push_back(
+        "a carriage return inside the line (old Mac line ends), where the scan "
+        "stops");
   for (std::string& reason : field_reasons(cells, ScanRules{true, kMostValues}))
     reasons.push_back(std::move(reason));
   return reasons;
@@ -117,9 +118,7 @@ struct SampleChecker {
   int dimension = 0;
   bool numbers_seen = false;  // a line with numbers came before: later text lines are no header
 
-  bool kept(const SampleScan& scan) const {
-    return dimension != 0 && scan.found == dimension + 1;
-  }
+  bool kept(const SampleScan& scan) const { return dimension != 0 && scan.found == dimension + 1; }
 
   // A line read as more than one piece.
   void long_line(const SampleLine& line, const std::vector<std::string_view>& pieces) {
@@ -130,10 +129,9 @@ struct SampleChecker {
                       (kept(scan) ? " (kept as a sample)" : " (skipped)"));
     }
     add_problem(findings, line.number,
-                text_printf("%zu characters%s, more than the %zu that scatgrd reads at once: "
-                            "scatgrd reads it as %zu lines, of %s",
-                            line.bytes.size(), line.bytes.ends_with('\n') ? " with its line end" : "",
-                            kSampleLineBuffer - 1, pieces.size(), joined(parts, " and ").c_str()));
+                longer_than_buffer(line.bytes, kSampleLineBuffer, "scatgrd") +
+                    text_printf(": scatgrd reads it as %zu lines, of %s", pieces.size(),
+                                joined(parts, " and ").c_str()));
   }
 
   // A line without data: a header, a comment, a blank line.
@@ -191,14 +189,6 @@ struct SampleChecker {
   }
 };
 
-std::string encoding_name(TextEncoding encoding) {
-  return encoding == TextEncoding::kUtf16Le ? "little-endian" : "big-endian";
-}
-
-bool is_utf16(TextEncoding encoding) {
-  return encoding == TextEncoding::kUtf16Le || encoding == TextEncoding::kUtf16Be;
-}
-
 // What scatgrd does with the whole file, from its first pass.
 std::string sample_outcome(const SampleCounts& counts, long lines, Findings& findings) {
   std::string counted;
@@ -207,10 +197,11 @@ std::string sample_outcome(const SampleCounts& counts, long lines, Findings& fin
   const int dimension = dimension_of(counts);
   if (dimension == 0) {
     add_stop(findings);
-    return text_printf("scatgrd stops with error 79: data is not consistently 2D (X,Y,C) or 3D "
-                       "(X,Y,Z,C) (%s of 3 values, %lld of 4)",
-                       count_of(static_cast<long>(counts.three_value), "line", "lines").c_str(),
-                       counts.four_value);
+    return text_printf(
+        "scatgrd stops with error 79: data is not consistently 2D (X,Y,C) or 3D "
+        "(X,Y,Z,C) (%s of 3 values, %lld of 4)",
+        count_of(static_cast<long>(counts.three_value), "line", "lines").c_str(),
+        counts.four_value);
   }
   const long long found = dimension == 2 ? counts.three_value : counts.four_value;
   const std::string data =
@@ -218,8 +209,8 @@ std::string sample_outcome(const SampleCounts& counts, long lines, Findings& fin
                   dimension, dimension == 2 ? "X,Y,C" : "X,Y,Z,C");
   if (found < kSamplesPerDimension * dimension) {
     add_stop(findings);
-    return text_printf("%s but stops with error 82: less than %d points (%lld found)",
-                       data.c_str(), kSamplesPerDimension * dimension, found);
+    return text_printf("%s but stops with error 82: less than %d points (%lld found)", data.c_str(),
+                       kSamplesPerDimension * dimension, found);
   }
   if (found > INT_MAX) {
     add_stop(findings);
@@ -236,34 +227,34 @@ Expected<CheckReport> check_samples(CheckedFile& in) {
   // Pass 1, as scatgrd's: the values of every piece.
   SampleCounts counts;
   while (true) {
-    const Expected<bool> more = next_checked_line(in);
+    const Expected<bool> more = read_raw_line(in.lines);
     if (!more) return more.error();
     if (!*more) break;
-    for (std::string_view piece : buffer_pieces(in.bytes, kSampleLineBuffer)) {
+    for (std::string_view piece : buffer_pieces(in.lines.text, kSampleLineBuffer)) {
       ++counts.pieces;
       const int found = scan_sample_piece(piece).found;
       if (found == 3) ++counts.three_value;
       if (found == 4) ++counts.four_value;
     }
   }
-  report.lines = in.line;
+  report.lines = in.lines.line;
 
   if (is_utf16(in.encoding)) {
     // Every line's scan ends at a NUL byte: one finding says it for all.
     add_problem(report.findings, 1,
-                "UTF-16 text (" + encoding_name(in.encoding) +
-                    "): the scan of each line ends at the NUL byte beside a character, so no "
+                utf16_text(in.encoding) +
+                    ": the scan of each line ends at the NUL byte beside a character, so no "
                     "line gives a sample; save the file as plain text (ASCII or UTF-8)");
   } else {
     // Pass 2: each line against the dimension the first pass decided.
     if (Outcome back = rewind_checked(in); !back) return back.error();
     SampleChecker checker{report.findings, dimension_of(counts)};
     while (true) {
-      const Expected<bool> more = next_checked_line(in);
+      const Expected<bool> more = read_raw_line(in.lines);
       if (!more) return more.error();
       if (!*more) break;
-      checker.check_line(SampleLine{in.line, in.bytes,
-                                    in.line == 1 && in.encoding == TextEncoding::kUtf8Bom});
+      checker.check_line(SampleLine{in.lines.line, in.lines.text,
+                                    in.lines.line == 1 && in.encoding == TextEncoding::kUtf8Bom});
     }
   }
   report.outcome = sample_outcome(counts, report.lines, report.findings);

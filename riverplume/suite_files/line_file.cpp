@@ -15,7 +15,7 @@ Expected<LineFile> open_line_file(const std::string& path) {
   return in;
 }
 
-Expected<bool> read_line(LineFile& in) {
+Expected<bool> read_raw_line(LineFile& in) {
   char* buffer = nullptr;
   std::size_t capacity = 0;
   const ssize_t length = getline(&buffer, &capacity, in.file.get());
@@ -27,9 +27,15 @@ Expected<bool> read_line(LineFile& in) {
   }
   in.text.assign(buffer, static_cast<std::size_t>(length));
   std::free(buffer);
+  ++in.line;
+  return true;
+}
+
+Expected<bool> read_line(LineFile& in) {
+  const Expected<bool> read = read_raw_line(in);
+  if (!read || !*read) return read;
   if (!in.text.empty() && in.text.back() == '\n') in.text.pop_back();
   if (!in.text.empty() && in.text.back() == '\r') in.text.pop_back();
-  ++in.line;
   return true;
 }
 

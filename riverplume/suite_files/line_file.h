@@ -31,6 +31,10 @@ Expected<LineFile> open_line_file(const std::string& path);
 // the file; a read error is a failure (kCannotOpen).
 Expected<bool> read_line(LineFile& in);
 
+// As read_line, with the line's bytes as they stand in the file, its line
+// end included.
+Expected<bool> read_raw_line(LineFile& in);
+
 // The blank-separated words of `text` (blanks, tabs, carriage returns).
 std::size_t split_words(std::string_view text, std::string_view* words, std::size_t max);
 

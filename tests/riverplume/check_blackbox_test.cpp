@@ -3,7 +3,6 @@
 // exact output and status; and, where the programs are built, what check
 // says the program will do against what the program does.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -86,8 +85,8 @@ std::string semicolon_report() {
   for (int n = 0; n < 12; ++n)
     out += "semicolons.csv:" + std::to_string(n + 2) +
            ": semicolons between the numbers, where the scan stops at the first; decimal commas (" +
-           comma(kSamples[n].x) + " is read as " +
-           std::string(kSamples[n].x).substr(0, 2) + " and 5): scatgrd skips it (2 values)\n";
+           comma(kSamples[n].x) + " is read as " + std::string(kSamples[n].x).substr(0, 2) +
+           " and 5): scatgrd skips it (2 values)\n";
   return out +
          "semicolons.csv: 13 lines, 13 problems: scatgrd stops with error 79: data is not "
          "consistently 2D (X,Y,C) or 3D (X,Y,Z,C) (0 lines of 3 values, 0 of 4)\n";
@@ -99,10 +98,9 @@ std::string tab_comma_report() {
   for (int n = 0; n < 12; ++n) {
     const std::string x = kSamples[n].x;
     const std::string y = kSamples[n].y;
-    out += "tabs.txt:" + std::to_string(n + 2) + ": decimal commas (" + comma(x) +
-           " is read as " + x.substr(0, 2) + " and 5): scatgrd keeps it as X, Y, Z, C = " +
-           x.substr(0, 2) + ", 5, " + y.substr(0, y.find('.')) + ", " +
-           y.substr(y.find('.') + 1) + "\n";
+    out += "tabs.txt:" + std::to_string(n + 2) + ": decimal commas (" + comma(x) + " is read as " +
+           x.substr(0, 2) + " and 5): scatgrd keeps it as X, Y, Z, C = " + x.substr(0, 2) +
+           ", 5, " + y.substr(0, y.find('.')) + ", " + y.substr(y.find('.') + 1) + "\n";
   }
   return out +
          "tabs.txt: 13 lines, 12 problems: scatgrd reads 3D data (X,Y,Z,C): 12 samples, 1 line "
@@ -165,7 +163,8 @@ std::vector<ZooFile> spreadsheet_zoo() {
        "utf16.csv:1: UTF-16 text (little-endian): the scan of each line ends at the NUL byte "
        "beside a character, so no line gives a sample; save the file as plain text (ASCII or "
        "UTF-8)\n"
-       "utf16.csv: 14 lines, 2 problems: " + error79,
+       "utf16.csv: 14 lines, 2 problems: " +
+           error79,
        kProblemsFound},
   };
 }
@@ -231,9 +230,12 @@ TEST(CheckRuns, TheCommandLine) {
       {{"check", "a", "b"}, "riverplume: too many arguments for check\nusage:", 1},
       {{"check", "--as"}, "riverplume: --as needs a kind: deck, samples or grid\nusage:", 1},
       {{"check", "--as", "tb3", "deck.dck"},
-       "riverplume: --as tb3: the kind is deck, samples or grid\nusage:", 1},
+       "riverplume: --as tb3: the kind is deck, samples or grid\nusage:",
+       1},
       {{"check", "-x", "deck.dck"}, "riverplume: unknown option -x\nusage:", 1},
-      {{"check", "missing.dck"}, "riverplume: missing.dck: can't open file\n", 2},
+      {{"check", "missing.dck"},
+       "riverplume: missing.dck: can't open file: No such file or directory\n",
+       2},
       {{"check", "notes"},
        "riverplume: notes: cannot tell a deck, a sample file or a grid from its name or its "
        "first lines; name the kind with --as deck, --as samples or --as grid\n",
@@ -246,8 +248,9 @@ TEST(CheckRuns, TheCommandLine) {
     EXPECT_EQ(r.status, c.status) << r.err;
   }
   // Help, alone or after the command.
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"help", "check"}, {"check", "--help"}, {"check", "deck.dck", "-h"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"help", "check"},
+                                               {"check", "--help"},
+                                               {"check", "deck.dck", "-h"}}) {
     const RunResult r = riverplume(args, dir.path);
     EXPECT_TRUE(r.out.starts_with("usage: riverplume check FILE [--as deck|samples|grid]\n"))
         << r.out;
@@ -263,7 +266,8 @@ TEST(CheckRuns, TheCommandLine) {
       << forced.out;
   const RunResult named = riverplume({"check", "notes", "--as", "deck"}, dir.path);
   EXPECT_EQ(named.status, kProblemsFound);
-  EXPECT_TRUE(named.out.ends_with("notes: 1 line, 1 problem: jetpath stops at line 1 with status 390\n"))
+  EXPECT_TRUE(
+      named.out.ends_with("notes: 1 line, 1 problem: jetpath stops at line 1 with status 390\n"))
       << named.out;
 }
 
@@ -337,17 +341,24 @@ TEST(CheckAgainstThePrograms, Scatgrd) {
     const long error = number_after(said, "stops with error ");
     if (error > 0) {
       EXPECT_EQ(run.status, 1) << f.name;
-      EXPECT_TRUE(contains(run.err, "\nerror " + std::to_string(error) + ": ")) << f.name << "\n" << run.err;
+      EXPECT_TRUE(contains(run.err, "\nerror " + std::to_string(error) + ": ")) << f.name << "\n"
+                                                                                << run.err;
       continue;
     }
     ASSERT_EQ(run.status, 0) << f.name << "\n" << said << "\n" << run.err;
     const long samples = number_after(said, "): ");
-    EXPECT_TRUE(contains(run.err, "\n" + std::to_string(samples) + " points found\n")) << f.name << "\n" << run.err;
-    const char* data = contains(said, "reads 3D data") ? "data is 3D (X,Y,Z,C)\n" : "data is 2D (X,Y,C)\n";
+    EXPECT_TRUE(contains(run.err, "\n" + std::to_string(samples) + " points found\n"))
+        << f.name << "\n"
+        << run.err;
+    const char* data =
+        contains(said, "reads 3D data") ? "data is 3D (X,Y,Z,C)\n" : "data is 2D (X,Y,C)\n";
     EXPECT_TRUE(contains(run.err, data)) << f.name << "\n" << said;
     const long counted = number_after(said, "scatgrd counts ");
-    const long lines = counted > 0 ? counted : number_after(riverplume({"check", f.name}, dir.path).out, f.name + std::string(": "));
-    EXPECT_TRUE(contains(run.err, "\n" + std::to_string(lines) + " lines read\n")) << f.name << "\n" << run.err;
+    const long lines = counted > 0 ? counted
+                                   : number_after(riverplume({"check", f.name}, dir.path).out,
+                                                  f.name + std::string(": "));
+    EXPECT_TRUE(contains(run.err, "\n" + std::to_string(lines) + " lines read\n")) << f.name << "\n"
+                                                                                   << run.err;
   }
 }
 
@@ -356,45 +367,49 @@ struct Deck {
   std::string text;
 };
 
+// A river 20 ft deep with two ambient rows, line by line.
+const std::string kTitle = "river test\n", kRiver = "20 2000 4000\n";
+const std::string kDischarge = "80 0 10 0 2 1 3 45 0\n";
+const std::string kRows = "2 0 2\n15 62 2.0 0.0002\n5 60 1.0 0.0003\n";
+
 // Decks that jetpath stops at as it reads them or checks the discharge.
 std::vector<Deck> decks() {
-  const std::string title = "river test\n", river = "20 2000 4000\n";
-  const std::string discharge = "80 0 10 0 2 1 3 45 0\n";
-  const std::string rows = "2 0 2\n15 62 2.0 0.0002\n5 60 1.0 0.0003\n";
   return {
-      {"clean.dck", title + river + discharge + rows},
-      {"crlf_bom.dck", "\xEF\xBB\xBFriver test\r\n20 2000 4000\r\n80 0 10 0 2 1 3 45 0\r\n2 0 "
-                       "2\r\n15 62 2.0 0.0002\r\n5 60 1.0 0.0003\r\n"},
-      {"decimal_comma.dck", title + river + "80 0,035 10 0 2 1 3 45 0\n" + rows},
-      {"semicolons.dck", title + "20;2000;4000\n" + discharge + rows},
-      {"octal.dck", title + river + discharge + "010 0 0\n15 62 2.0 0.0002\n5 60 1.0 0.0003\n"},
-      {"cut_octal.dck", title + river + discharge + "08 0 0\n15 62 2.0 0.0002\n"},
-      {"counts.dck", title + river + discharge + "2 1 2\n15 62 2.0 0.0002\n5 60 1.0 0.0003\n"},
-      {"order.dck", title + river + discharge + "2 0 2\n5 62 2.0 0.0002\n15 60 1.0 0.0003\n"},
-      {"short.dck", title + river + discharge + "3 0 3\n15 62 2.0 0.0002\n5 60 1.0 0.0003\n"},
-      {"port.dck", title + river + "80 0 10 0 2 0 3 45 0\n" + rows},
-      {"slot.dck", title + river + "80 0 10 -5 2 1 3 45 0\n" + rows},
-      {"long.dck", title + "20 2000 4000" + std::string(1100, ' ') + "\n" + discharge + rows},
-      {"utf16.dck", utf16(title + river + discharge + rows)},
+      {"clean.dck", kTitle + kRiver + kDischarge + kRows},
+      {"crlf_bom.dck",
+       "\xEF\xBB\xBFriver test\r\n20 2000 4000\r\n80 0 10 0 2 1 3 45 0\r\n2 0 "
+       "2\r\n15 62 2.0 0.0002\r\n5 60 1.0 0.0003\r\n"},
+      {"decimal_comma.dck", kTitle + kRiver + "80 0,035 10 0 2 1 3 45 0\n" + kRows},
+      {"semicolons.dck", kTitle + "20;2000;4000\n" + kDischarge + kRows},
+      {"octal.dck", kTitle + kRiver + kDischarge + "010 0 0\n15 62 2.0 0.0002\n5 60 1.0 0.0003\n"},
+      {"cut_octal.dck", kTitle + kRiver + kDischarge + "08 0 0\n15 62 2.0 0.0002\n"},
+      {"counts.dck", kTitle + kRiver + kDischarge + "2 1 2\n15 62 2.0 0.0002\n5 60 1.0 0.0003\n"},
+      {"order.dck", kTitle + kRiver + kDischarge + "2 0 2\n5 62 2.0 0.0002\n15 60 1.0 0.0003\n"},
+      {"short.dck", kTitle + kRiver + kDischarge + "3 0 3\n15 62 2.0 0.0002\n5 60 1.0 0.0003\n"},
+      {"port.dck", kTitle + kRiver + "80 0 10 0 2 0 3 45 0\n" + kRows},
+      {"slot.dck", kTitle + kRiver + "80 0 10 -5 2 1 3 45 0\n" + kRows},
+      {"long.dck", kTitle + "20 2000 4000" + std::string(1100, ' ') + "\n" + kDischarge + kRows},
+      {"utf16.dck", utf16(kTitle + kRiver + kDischarge + kRows)},
       {"empty.dck", ""},
   };
 }
 
-// Decks that jetpath refuses or warns about: values outside the river and
+// Decks that jetpath refuses or warns about: values outside the kRiver and
 // the water its density law describes.
 std::vector<Deck> refused_decks() {
-  const std::string title = "river test\n", river = "20 2000 4000\n";
-  const std::string discharge = "80 0 10 0 2 1 3 45 0\n";
-  const std::string rows = "2 0 2\n15 62 2.0 0.0002\n5 60 1.0 0.0003\n";
   return {
-      {"depth.dck", title + "-20 2000 4000\n" + discharge + rows},
-      {"metric.dck", title + river + "20 35 10 0 2 1 3 45 0\n" + rows},
-      {"ppt.dck", title + river + "80 35 10 0 2 1 3 45 0\n" + rows},
-      {"port_above.dck", title + river + "80 0 10 0 2 1 25 45 0\n" + rows},
-      {"row_above.dck", title + river + discharge + "2 0 2\n22 62 2.0 0.0002\n5 60 1.0 0.0003\n"},
-      {"row_degc.dck", title + river + discharge + "2 0 2\n15 20 2.0 0.0002\n5 60 1.0 0.0003\n"},
-      {"row_ppt.dck", title + river + discharge + "2 0 2\n15 62 2.0 0.0002\n5 60 1.0 35\n"},
-      {"warnings.dck", title + river + "80 0 10 0 2 3 3 95 0.6\n" + rows},
+      {"depth.dck", kTitle + "-20 2000 4000\n" + kDischarge + kRows},
+      {"metric.dck", kTitle + kRiver + "20 35 10 0 2 1 3 45 0\n" + kRows},
+      {"ppt.dck", kTitle + kRiver + "80 35 10 0 2 1 3 45 0\n" + kRows},
+      {"port_above.dck", kTitle + kRiver + "80 0 10 0 2 1 25 45 0\n" + kRows},
+      {"row_above.dck",
+       kTitle + kRiver + kDischarge + "2 0 2\n22 62 2.0 0.0002\n5 60 1.0 0.0003\n"},
+      {"row_degc.dck", kTitle + kRiver + kDischarge + "2 0 2\n15 20 2.0 0.0002\n5 60 1.0 0.0003\n"},
+      {"row_ppt.dck", kTitle + kRiver + kDischarge + "2 0 2\n15 62 2.0 0.0002\n5 60 1.0 35\n"},
+      // Without salinities only the first row's is used, and so checked.
+      {"unused_ppt.dck", kTitle + kRiver + kDischarge + "2 0 0\n15 62 2.0 0.0002\n5 60 1.0 35\n"},
+      {"first_row_ppt.dck", kTitle + kRiver + kDischarge + "2 0 0\n15 62 2.0 35\n5 60 1.0 0\n"},
+      {"warnings.dck", kTitle + kRiver + "80 0 10 0 2 3 3 95 0.6\n" + kRows},
   };
 }
 
@@ -407,10 +422,13 @@ void expect_jetpath_agrees(const Deck& deck) {
   const std::string said = outcome_of(checked.out);
   const RunResult run = blackbox::run_program(JETPATH_EXE, {deck.name}, dir.path);
   const long status = number_after(said, "with status ");
-  EXPECT_EQ(run.status, status > 0 ? status & 0xFF : 0) << deck.name << "\n" << said << "\n" << run.out;
+  EXPECT_EQ(run.status, status > 0 ? status & 0xFF : 0) << deck.name << "\n"
+                                                        << said << "\n"
+                                                        << run.out;
   const long warnings = number_after(said, "runs with ");
   long printed = 0;
-  for (const std::string& line : blackbox::split_lines(run.out)) printed += line.starts_with("WARNING: ") ? 1 : 0;
+  for (const std::string& line : blackbox::split_lines(run.out))
+    printed += line.starts_with("WARNING: ") ? 1 : 0;
   EXPECT_EQ(printed, warnings > 0 ? warnings : 0) << deck.name;
   // The message of the first stop, where check quotes jetpath's.
   for (const std::string& line : blackbox::split_lines(checked.out)) {
@@ -419,7 +437,9 @@ void expect_jetpath_agrees(const Deck& deck) {
     const std::size_t open = line.find(" (", at);
     if (open != std::string::npos) {
       EXPECT_TRUE(contains(run.out, line.substr(open + 2, line.size() - open - 3) + "\n"))
-          << deck.name << "\n" << line << "\n" << run.out;
+          << deck.name << "\n"
+          << line << "\n"
+          << run.out;
     }
     break;
   }
@@ -454,7 +474,9 @@ std::vector<Deck> grids() {
       {"short.tb3", head + "8 Nx*Ny*Nz\n0\n0.5\n1\n"},
       {"one_node.tb3", "*c\n1 Nx\n0\n"},
       {"label_first.tb3", "Nx 2\n0\n1\n"},
-      {"crlf.tb3", "*c\r\n2 Nx\r\n0\r\n1\r\n\r\n2 Ny\r\n0\r\n1\r\n2 Nz\r\n0\r\n1\r\n8 Nx*Ny*Nz\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n"},
+      {"crlf.tb3",
+       "*c\r\n2 Nx\r\n0\r\n1\r\n\r\n2 Ny\r\n0\r\n1\r\n2 Nz\r\n0\r\n1\r\n8 "
+       "Nx*Ny*Nz\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n"},
       {"utf16.tb3", utf16(head + values)},
       {"empty.tb3", ""},
   };
@@ -473,8 +495,11 @@ TEST(CheckAgainstThePrograms, Sowgen) {
       const std::size_t open = said.find(" (", said.find("Fatal Error Code"));
       const std::string message = said.substr(open + 2, said.size() - open - 3);
       EXPECT_EQ(run.status, 1) << grid.name;
-      EXPECT_TRUE(contains(run.err, "Fatal Error Code " + std::to_string(code) + "\n" + message + "\n"))
-          << grid.name << "\n" << said << "\n" << run.err;
+      EXPECT_TRUE(
+          contains(run.err, "Fatal Error Code " + std::to_string(code) + "\n" + message + "\n"))
+          << grid.name << "\n"
+          << said << "\n"
+          << run.err;
       continue;
     }
     const std::size_t field = said.find("field: ");

@@ -25,7 +25,8 @@ std::string deck(const std::string& river, const std::string& discharge,
   return kTitle + river + discharge + counts + rows;
 }
 
-const std::string kRuns = "f: 6 lines, 0 problems: jetpath reads a round jet and 2 ambient rows, and runs\n";
+const std::string kRuns =
+    "f: 6 lines, 0 problems: jetpath reads a round jet and 2 ambient rows, and runs\n";
 
 std::string stops(int problems, int line, int status) {
   return "f: 6 lines, " + std::to_string(problems) + (problems == 1 ? " problem" : " problems") +
@@ -41,18 +42,21 @@ const std::string kSalinityTail =
     "ppt is 0.035)";
 
 void expect_cases(const std::vector<CheckCase>& cases) {
-  for (const CheckCase& c : cases) EXPECT_EQ(check_text(FileKind::kDeck, c.text), c.report) << c.name;
+  for (const CheckCase& c : cases)
+    EXPECT_EQ(check_text(FileKind::kDeck, c.text), c.report) << c.name;
 }
 
 TEST(CheckDeck, CleanDecksRun) {
   std::string crlf;
-  for (char c : deck(kRiver, kDischarge)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (char c : deck(kRiver, kDischarge))
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   expect_cases({
       {"round jet", deck(kRiver, kDischarge), kRuns},
       {"slot jet", deck(kRiver, "80 0 10 50 2 0.1 3 45 0\n"),
        "f: 6 lines, 0 problems: jetpath reads a slot jet and 2 ambient rows, and runs\n"},
-      {"comments after the numbers", deck("20 2000 4000   depth [ft], area [sq ft], flow [cfs]\n",
-                                          "80 0 10 0 2 1 3 45 0  Tdis Sdis Qdis Ldif Ddif d0\n"),
+      {"comments after the numbers",
+       deck("20 2000 4000   depth [ft], area [sq ft], flow [cfs]\n",
+            "80 0 10 0 2 1 3 45 0  Tdis Sdis Qdis Ldif Ddif d0\n"),
        kRuns},
       {"CR LF line ends", crlf, kRuns},
       {"a byte-order mark on the title", "\xEF\xBB\xBF" + deck(kRiver, kDischarge),
@@ -81,30 +85,34 @@ TEST(CheckDeck, ValuesOutsideWhatJetpathAccepts) {
        "f:3: the diffuser Ydif 25 ft lies below the bed or above the surface (0 to 20 ft): "
        "jetpath stops here with status 422\n" +
            stops(1, 3, 422)},
-      {"ambient row above the surface", deck(kRiver, kDischarge, kCounts, "22 62 2.0 0.0002\n5 60 1.0 0.0003\n"),
+      {"ambient row above the surface",
+       deck(kRiver, kDischarge, kCounts, "22 62 2.0 0.0002\n5 60 1.0 0.0003\n"),
        "f:5: the ambient row yr 22 ft lies below the bed or above the surface (0 to 20 ft): "
        "jetpath stops here with status 493\n" +
            stops(1, 5, 493)},
-      {"ambient temperature in degC", deck(kRiver, kDischarge, kCounts, "15 20 2.0 0.0002\n5 60 1.0 0.0003\n"),
+      {"ambient temperature in degC",
+       deck(kRiver, kDischarge, kCounts, "15 20 2.0 0.0002\n5 60 1.0 0.0003\n"),
        "f:5: tr 20" + kTemperatureTail + ": jetpath stops here with status 497\n" +
            stops(1, 5, 497)},
-      {"ambient salinity in ppt", deck(kRiver, kDischarge, kCounts, "15 62 2.0 0.0002\n5 60 1.0 35\n"),
-       "f:6: sr 35" + kSalinityTail + ": jetpath stops here with status 501\n" +
-           stops(1, 6, 501)},
+      {"ambient salinity in ppt",
+       deck(kRiver, kDischarge, kCounts, "15 62 2.0 0.0002\n5 60 1.0 35\n"),
+       "f:6: sr 35" + kSalinityTail + ": jetpath stops here with status 501\n" + stops(1, 6, 501)},
       // Without salinities the first row's holds everywhere; the others are never used.
-      {"unused salinity column", deck(kRiver, kDischarge, "2 0 0\n", "15 62 2.0 0.0002\n5 60 1.0 35\n"),
-       kRuns},
-      {"first row's salinity used everywhere", deck(kRiver, kDischarge, "2 0 0\n", "15 62 2.0 35\n5 60 1.0 0\n"),
-       "f:5: sr 35" + kSalinityTail + ": jetpath stops here with status 501\n" +
-           stops(1, 5, 501)},
+      {"unused salinity column",
+       deck(kRiver, kDischarge, "2 0 0\n", "15 62 2.0 0.0002\n5 60 1.0 35\n"), kRuns},
+      {"first row's salinity used everywhere",
+       deck(kRiver, kDischarge, "2 0 0\n", "15 62 2.0 35\n5 60 1.0 0\n"),
+       "f:5: sr 35" + kSalinityTail + ": jetpath stops here with status 501\n" + stops(1, 5, 501)},
       // jetpath stops at the first; check names every value it would stop at after that.
-      {"a metric deck", deck(kRiver, "20 35 10 0 2 1 3 45 0\n", kCounts, "15 20 2.0 0.0002\n5 18 1.0 0.0003\n"),
+      {"a metric deck",
+       deck(kRiver, "20 35 10 0 2 1 3 45 0\n", kCounts, "15 20 2.0 0.0002\n5 18 1.0 0.0003\n"),
        "f:3: Tdis 20" + kTemperatureTail + ": jetpath stops here with status 414\n" +
            "f:3: Sdis 35" + kSalinityTail + ": jetpath would stop here with status 418\n" +
            "f:5: tr 20" + kTemperatureTail + ": jetpath would stop here with status 497\n" +
            "f:6: tr 18" + kTemperatureTail + ": jetpath would stop here with status 497\n" +
            stops(4, 3, 414)},
-      {"a comment naming metric units", deck("20 2000 4000   depth [m], area [m2], flow [m3/s]\n", kDischarge),
+      {"a comment naming metric units",
+       deck("20 2000 4000   depth [m], area [m2], flow [m3/s]\n", kDischarge),
        "f:2: the comment names 'm': jetpath reads lengths and elevations in ft, areas in sq ft, "
        "flows in cfs, velocities in fps, temperatures in degF and salinity as a mass fraction\n"
        "f: 6 lines, 1 problem: jetpath reads a round jet and 2 ambient rows, and runs\n"},
@@ -158,7 +166,8 @@ TEST(CheckDeck, LinesTheScanCannotRead) {
        "f:2: 2 numbers where jetpath needs 3 (depth, area, flow): jetpath stops here with status "
        "396 (scan error at line 2 on depth, area, flow)\n" +
            stops(1, 2, 396)},
-      {"a decimal comma in the last number", deck(kRiver, kDischarge, kCounts, "15 62 2.0 0.0002\n5 60 1.0 0,0003\n"),
+      {"a decimal comma in the last number",
+       deck(kRiver, kDischarge, kCounts, "15 62 2.0 0.0002\n5 60 1.0 0,0003\n"),
        "f:6: a decimal comma in 0,0003: jetpath reads 0 and takes the rest of the line for a "
        "comment\n"
        "f: 6 lines, 1 problem: jetpath reads a round jet and 2 ambient rows, and runs\n"},
@@ -186,7 +195,8 @@ TEST(CheckDeck, TheCountLine) {
       {"octal", deck(kRiver, kDischarge, "010 0 0\n", eight_rows),
        "f:4: ntr 010 is read as 8: a leading 0 makes the count octal: jetpath reads ntr 8, nur 0, "
        "nsr 0\n"
-       "f:13: numbers" + unread + "f:14: numbers" + unread +
+       "f:13: numbers" +
+           unread + "f:14: numbers" + unread +
            "f: 14 lines, 3 problems: jetpath reads a round jet and 8 ambient rows, and runs; it "
            "never reads the last 2 lines\n"},
       {"hexadecimal", deck(kRiver, kDischarge, "0x2 0 0x2\n"),
@@ -224,7 +234,8 @@ TEST(CheckDeck, TheCountLine) {
 
 TEST(CheckDeck, TheAmbientRows) {
   expect_cases({
-      {"rows from the bottom up", deck(kRiver, kDischarge, kCounts, "5 62 2.0 0.0002\n15 60 1.0 0.0003\n"),
+      {"rows from the bottom up",
+       deck(kRiver, kDischarge, kCounts, "5 62 2.0 0.0002\n15 60 1.0 0.0003\n"),
        "f:6: yr 15 ft is not below the row before (5 ft): rows go from the highest down: jetpath "
        "stops here with status 489 (elevation out of order on line 6)\n" +
            stops(1, 6, 489)},
@@ -235,7 +246,8 @@ TEST(CheckDeck, TheAmbientRows) {
        "reads it\n"
        "f: 9 lines, 1 problem: jetpath reads a round jet and 2 ambient rows, and runs; it never "
        "reads the last 3 lines\n"},
-      {"more numbers than read", deck(kRiver, kDischarge, kCounts, "15 62 2.0 0.0002 7\n5 60 1.0 0.0003\n"),
+      {"more numbers than read",
+       deck(kRiver, kDischarge, kCounts, "15 62 2.0 0.0002 7\n5 60 1.0 0.0003\n"),
        "f:5: 5 numbers, of which jetpath reads the first 4 (yr, tr, ur, sr) and ignores the "
        "rest\n"
        "f: 6 lines, 1 problem: jetpath reads a round jet and 2 ambient rows, and runs\n"},
@@ -306,7 +318,8 @@ TEST(CheckDeck, TheDischargeChecksAfterTheReport) {
 
 TEST(CheckDeck, LinesLongerThanTheBuffer) {
   expect_cases({
-      {"a river line of 1113 bytes", deck("20 2000 4000" + std::string(1100, ' ') + "\n", kDischarge),
+      {"a river line of 1113 bytes",
+       deck("20 2000 4000" + std::string(1100, ' ') + "\n", kDischarge),
        "f:2: 1113 characters with its line end, more than the 1023 that jetpath reads at once: "
        "jetpath reads it as 2 deck lines (2 to 3 of its count), and every later line moves on by "
        "1\n"
@@ -314,8 +327,8 @@ TEST(CheckDeck, LinesLongerThanTheBuffer) {
        "Sdis, Qdis, Ldif, Ddif, d0, Ydif, angle, alpha_in: jetpath stops here with status 411 "
        "(scan error at line 3 on Tdis, Sdis, Qdis,...)\n" +
            stops(2, 2, 411)},
-      {"a long title: its rest is the river line", "river" + std::string(1030, '-') + "\n" +
-                                                       kRiver + kDischarge + kCounts + kRows,
+      {"a long title: its rest is the river line",
+       "river" + std::string(1030, '-') + "\n" + kRiver + kDischarge + kCounts + kRows,
        "f:1: 1036 characters with its line end, more than the 1023 that jetpath reads at once: "
        "jetpath reads it as 2 deck lines (1 to 2 of its count), and every later line moves on by "
        "1\n"
@@ -328,8 +341,8 @@ TEST(CheckDeck, LinesLongerThanTheBuffer) {
        "f:3: ntr 80: more than 50 ambient rows: jetpath would stop here with status 451 (more "
        "than 50 ambient conditions specified)\n" +
            stops(5, 1, 396)},
-      {"a river line of 1023 bytes", deck("20 2000 4000" + std::string(1010, ' ') + "\n", kDischarge),
-       kRuns},
+      {"a river line of 1023 bytes",
+       deck("20 2000 4000" + std::string(1010, ' ') + "\n", kDischarge), kRuns},
   });
 }
 

@@ -65,7 +65,8 @@ std::string summary(int lines, int problems, const std::string& outcome) {
 }
 
 void expect_cases(const std::vector<CheckCase>& cases) {
-  for (const CheckCase& c : cases) EXPECT_EQ(check_text(FileKind::kGrid, c.text), c.report) << c.name;
+  for (const CheckCase& c : cases)
+    EXPECT_EQ(check_text(FileKind::kGrid, c.text), c.report) << c.name;
 }
 
 TEST(CheckGrid, TablesThatReadCleanly) {
@@ -73,10 +74,10 @@ TEST(CheckGrid, TablesThatReadCleanly) {
   crlf.insert(crlf.begin() + 12, "");
   expect_cases({
       {"a TB3 table", text_of(tb3_lines()), summary(19, 0, kReads)},
-      {"a TB2 table, told by its label",
-       "*comment\n2 Nx\n0\n1\n2 Ny\n0\n1\n4 Nx*Ny\n0\n1\n2\n3\n",
-       summary(12, 0, "a TB2 table of 2x2=4 values, read by sowgen's rules (sowgen itself reads "
-                      "TB3 tables only); 1 line skipped\n")},
+      {"a TB2 table, told by its label", "*comment\n2 Nx\n0\n1\n2 Ny\n0\n1\n4 Nx*Ny\n0\n1\n2\n3\n",
+       summary(12, 0,
+               "a TB2 table of 2x2=4 values, read by sowgen's rules (sowgen itself reads "
+               "TB3 tables only); 1 line skipped\n")},
       {"a blank line among the values", with_line_before(13, ""),
        "f:13: note: blank line: sowgen skips it\n" +
            summary(20, 0, "sowgen reads the grid field: 2x2x2=8; 2 lines skipped\n")},
@@ -86,7 +87,8 @@ TEST(CheckGrid, TablesThatReadCleanly) {
       {"comments anywhere", with_line_before(15, "* transect 2"),
        summary(20, 0, "sowgen reads the grid field: 2x2x2=8; 2 lines skipped\n")},
       {"a byte-order mark on the comment", "\xEF\xBB\xBF" + text_of(tb3_lines()),
-       "f:1: note: starts with a UTF-8 byte-order mark: sowgen skips it\n" + summary(19, 0, kReads)},
+       "f:1: note: starts with a UTF-8 byte-order mark: sowgen skips it\n" +
+           summary(19, 0, kReads)},
       {"a count 02, octal and decimal alike", with_line(2, "02 Nx"), summary(19, 0, kReads)},
   });
 }
@@ -95,7 +97,8 @@ TEST(CheckGrid, SkippedLinesThatHoldANumber) {
   const std::string short_by_one =
       "f:19: the file ends here, where 1 more of the 8 values should follow: sowgen stops here "
       "with Fatal Error Code 334 (unexpected EOF at line 19)\n" +
-      summary(19, 2, "sowgen stops at line 19 with Fatal Error Code 334 (unexpected EOF at line 19)\n");
+      summary(19, 2,
+              "sowgen stops at line 19 with Fatal Error Code 334 (unexpected EOF at line 19)\n");
   std::vector<std::string> no_comment = tb3_lines();
   no_comment.erase(no_comment.begin());
   expect_cases({
@@ -103,7 +106,10 @@ TEST(CheckGrid, SkippedLinesThatHoldANumber) {
        "f:14: starts with a tab: sowgen skips the line, so the value on it is not read and the "
        "lines after it move one place on\n" +
            short_by_one},
-      {"a value after a byte above 127", with_line(14, "\xB5" "1.000000000"),
+      {"a value after a byte above 127",
+       with_line(14,
+                 "\xB5"
+                 "1.000000000"),
        "f:14: starts with byte 0xB5, above 127: sowgen skips the line, so the value on it is not "
        "read and the lines after it move one place on\n" +
            short_by_one},
@@ -120,29 +126,34 @@ TEST(CheckGrid, LinesTheScanCannotRead) {
       {"blanks among the values", with_line_before(15, "   "),
        "f:15: a line of blanks, which sowgen does not skip: sowgen stops here with Fatal Error "
        "Code 341 (scan error on C at line 15)\n" +
-           summary(20, 1, "sowgen stops at line 15 with Fatal Error Code 341 (scan error on C at "
-                          "line 15)\n")},
+           summary(20, 1,
+                   "sowgen stops at line 15 with Fatal Error Code 341 (scan error on C at "
+                   "line 15)\n")},
       {"blanks among the X nodes", with_line_before(3, " "),
        "f:3: a line of blanks, which sowgen does not skip: sowgen stops here with Fatal Error "
        "Code 241 (scan error on X at line 3)\n" +
-           summary(20, 1, "sowgen stops at line 3 with Fatal Error Code 241 (scan error on X at "
-                          "line 3)\n")},
+           summary(20, 1,
+                   "sowgen stops at line 3 with Fatal Error Code 241 (scan error on X at "
+                   "line 3)\n")},
       {"NA", with_line(13, "NA"),
        "f:13: field 1 is 'NA', where the scan stops: sowgen stops here with Fatal Error Code 341 "
        "(scan error on C at line 13)\n" +
-           summary(19, 1, "sowgen stops at line 13 with Fatal Error Code 341 (scan error on C at "
-                          "line 13)\n")},
+           summary(19, 1,
+                   "sowgen stops at line 13 with Fatal Error Code 341 (scan error on C at "
+                   "line 13)\n")},
       {"the label before the count", with_line(2, "Nx 2"),
        "f:2: text 'Nx' in field 1, where the scan stops: sowgen stops here with Fatal Error Code "
        "222 (scan error on Nx at line 2)\n" +
-           summary(19, 1, "sowgen stops at line 2 with Fatal Error Code 222 (scan error on Nx at "
-                          "line 2)\n")},
+           summary(19, 1,
+                   "sowgen stops at line 2 with Fatal Error Code 222 (scan error on Nx at "
+                   "line 2)\n")},
       {"a decimal comma", with_line(13, "0,5"),
        "f:13: a decimal comma in '0,5': sowgen reads 0\n" + summary(19, 1, kReads)},
       {"two numbers on a line", with_line(13, "0.5 1.5"),
        "f:13: 2 numbers on the line of C: sowgen reads only the first, one number a line\n" +
            summary(19, 1, kReads)},
-      {"nan", with_line(13, "nan"), "f:13: C nan is not a finite number\n" + summary(19, 1, kReads)},
+      {"nan", with_line(13, "nan"),
+       "f:13: C nan is not a finite number\n" + summary(19, 1, kReads)},
   });
 }
 
@@ -152,11 +163,12 @@ TEST(CheckGrid, CountLines) {
   std::vector<std::string> hex = tb3_lines();
   hex[1] = "0x2 Nx";
   expect_cases({
-      {"octal", text_of(eight), "f:2: 010 is read as 8: a leading 0 makes the count octal\n" +
-                                    summary(49, 1, "sowgen reads the grid field: 8x2x2=32; 1 line "
-                                                   "skipped\n")},
-      {"hexadecimal", text_of(hex),
-       "f:2: 0x2 is read as hexadecimal 2\n" + summary(19, 1, kReads)},
+      {"octal", text_of(eight),
+       "f:2: 010 is read as 8: a leading 0 makes the count octal\n" +
+           summary(49, 1,
+                   "sowgen reads the grid field: 8x2x2=32; 1 line "
+                   "skipped\n")},
+      {"hexadecimal", text_of(hex), "f:2: 0x2 is read as hexadecimal 2\n" + summary(19, 1, kReads)},
       {"not a whole number", with_line(2, "2.5 Nx"),
        "f:2: the count 2.5 is not a whole number: sowgen reads 2\n" + summary(19, 1, kReads)},
       {"another label", with_line(5, "2 Nz"),
@@ -167,8 +179,9 @@ TEST(CheckGrid, CountLines) {
       {"a value count other than the product", with_line(11, "9 Nx*Ny*Nz"),
        "f:11: the count line says 9 values, where Nx*Ny*Nz is 8: sowgen stops here with Fatal "
        "Error Code 319 (Nn must equal Nx*Ny*Nz)\n" +
-           summary(19, 1, "sowgen stops at line 11 with Fatal Error Code 319 (Nn must equal "
-                          "Nx*Ny*Nz)\n")},
+           summary(19, 1,
+                   "sowgen stops at line 11 with Fatal Error Code 319 (Nn must equal "
+                   "Nx*Ny*Nz)\n")},
   });
 }
 
@@ -182,13 +195,15 @@ TEST(CheckGrid, NodesAndTheValueCount) {
       {"X nodes that decrease", with_line(4, "-1.000000000"),
        "f:4: X node -1 is below the one before it (0): sowgen stops here with Fatal Error Code "
        "243 (X not ascending at line 4)\n" +
-           summary(19, 1, "sowgen stops at line 4 with Fatal Error Code 243 (X not ascending at "
-                          "line 4)\n")},
+           summary(19, 1,
+                   "sowgen stops at line 4 with Fatal Error Code 243 (X not ascending at "
+                   "line 4)\n")},
       {"Z nodes that decrease", with_line(10, "-1.000000000"),
        "f:10: Z node -1 is below the one before it (0): sowgen stops here with Fatal Error Code "
        "305 (Z not ascending at line 10)\n" +
-           summary(19, 1, "sowgen stops at line 10 with Fatal Error Code 305 (Z not ascending at "
-                          "line 10)\n")},
+           summary(19, 1,
+                   "sowgen stops at line 10 with Fatal Error Code 305 (Z not ascending at "
+                   "line 10)\n")},
       {"Y nodes all equal", with_line(7, "0.000000000"),
        "f:5: all 2 Y nodes are 0: the cells along Y have no width, so the grid holds no plume "
        "volume\n" +
@@ -196,14 +211,16 @@ TEST(CheckGrid, NodesAndTheValueCount) {
       {"two values short", text_of(two_short),
        "f:17: the file ends here, where 2 more of the 8 values should follow: sowgen stops here "
        "with Fatal Error Code 334 (unexpected EOF at line 17)\n" +
-           summary(17, 1, "sowgen stops at line 17 with Fatal Error Code 334 (unexpected EOF at "
-                          "line 17)\n")},
+           summary(17, 1,
+                   "sowgen stops at line 17 with Fatal Error Code 334 (unexpected EOF at "
+                   "line 17)\n")},
       {"two values more", text_of(two_more),
        "f:11: the count line says 8 values, and 2 lines of numbers after them are never read\n"
        "f:20: a number after the last of the 8 values: sowgen never reads it\n"
        "f:21: a number after the last of the 8 values: sowgen never reads it\n" +
-           summary(21, 3, "sowgen reads the grid field: 2x2x2=8; 1 line skipped, and the last 2 "
-                          "lines never read\n")},
+           summary(21, 3,
+                   "sowgen reads the grid field: 2x2x2=8; 1 line skipped, and the last 2 "
+                   "lines never read\n")},
       {"empty", "",
        "f: empty file: sowgen stops with Fatal Error Code 215 (unexpected EOF at line 0)\n" +
            summary(0, 1, "sowgen stops with Fatal Error Code 215 (unexpected EOF at line 0)\n")},
@@ -220,14 +237,16 @@ TEST(CheckGrid, LongLinesAndUtf16) {
        "sowgen reads it as 2 lines\n"
        "f:12: a line of blanks, which sowgen does not skip: sowgen stops here with Fatal Error "
        "Code 341 (scan error on C at line 13)\n" +
-           summary(19, 2, "sowgen stops at line 12 with Fatal Error Code 341 (scan error on C at "
-                          "line 13)\n")},
+           summary(19, 2,
+                   "sowgen stops at line 12 with Fatal Error Code 341 (scan error on C at "
+                   "line 13)\n")},
       {"UTF-16", utf16,
        "f:1: UTF-16 text (little-endian): sowgen reads single bytes and skips every line that "
        "starts with a NUL byte, which all but the first do here; save the table as plain text "
        "(ASCII or UTF-8)\n" +
-           summary(20, 2, "sowgen stops at line 20 with Fatal Error Code 215 (unexpected EOF at "
-                          "line 20)\n")},
+           summary(20, 2,
+                   "sowgen stops at line 20 with Fatal Error Code 215 (unexpected EOF at "
+                   "line 20)\n")},
   });
 }
 

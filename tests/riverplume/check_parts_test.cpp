@@ -25,12 +25,24 @@ std::string cells_of(const std::string& text) {
     const char* kinds = "NDMFT";
     char kind = 'E';
     switch (cell.kind) {
-      case CellKind::kEmpty: kind = 'E'; break;
-      case CellKind::kNumber: kind = kinds[0]; break;
-      case CellKind::kDecimalComma: kind = kinds[1]; break;
-      case CellKind::kMissing: kind = kinds[2]; break;
-      case CellKind::kNotFinite: kind = kinds[3]; break;
-      case CellKind::kText: kind = kinds[4]; break;
+      case CellKind::kEmpty:
+        kind = 'E';
+        break;
+      case CellKind::kNumber:
+        kind = kinds[0];
+        break;
+      case CellKind::kDecimalComma:
+        kind = kinds[1];
+        break;
+      case CellKind::kMissing:
+        kind = kinds[2];
+        break;
+      case CellKind::kNotFinite:
+        kind = kinds[3];
+        break;
+      case CellKind::kText:
+        kind = kinds[4];
+        break;
     }
     if (!out.empty()) out += " ";
     out += std::string(1, kind) + (cell.quoted ? "q" : "") + ":" + cell.text;
@@ -86,8 +98,15 @@ TEST(CheckInput, PiecesOfALine) {
             (std::vector<std::string_view>{"abcd", "efgh", "i\n"}));
   EXPECT_EQ(buffer_pieces("abcd", 5), (std::vector<std::string_view>{"abcd"}));
   EXPECT_EQ(riverplume::scanned_text(std::string_view("1 2\0 3\n", 7)), "1 2");
-  EXPECT_EQ(riverplume::written_text("\xEF\xBB\xBF" "1,2\r\n", true), "1,2");
-  EXPECT_EQ(riverplume::written_text("\xEF\xBB\xBF" "1,2\n", false), "\xEF\xBB\xBF" "1,2");
+  EXPECT_EQ(riverplume::written_text("\xEF\xBB\xBF"
+                                     "1,2\r\n",
+                                     true),
+            "1,2");
+  EXPECT_EQ(riverplume::written_text("\xEF\xBB\xBF"
+                                     "1,2\n",
+                                     false),
+            "\xEF\xBB\xBF"
+            "1,2");
   EXPECT_TRUE(riverplume::has_inner_carriage_return("1\r2\r\n"));
   EXPECT_FALSE(riverplume::has_inner_carriage_return("1 2\r\n"));
   EXPECT_EQ(riverplume::nul_column(std::string_view("12\0", 3)), 3u);
@@ -98,11 +117,24 @@ TEST(CheckInput, Encodings) {
   using riverplume::encoding_of;
   using riverplume::TextEncoding;
   EXPECT_EQ(encoding_of("1,2,3\n"), TextEncoding::kPlain);
-  EXPECT_EQ(encoding_of("\xEF\xBB\xBF" "1,2\n"), TextEncoding::kUtf8Bom);
-  EXPECT_EQ(encoding_of("\xFF\xFE" "1\0"), TextEncoding::kUtf16Le);
-  EXPECT_EQ(encoding_of("\xFE\xFF\0" "1"), TextEncoding::kUtf16Be);
-  EXPECT_EQ(encoding_of(std::string("1\0,\0" "2\0\n\0", 8)), TextEncoding::kUtf16Le);
-  EXPECT_EQ(encoding_of(std::string("\0" "1\0,\0" "2\0\n", 8)), TextEncoding::kUtf16Be);
+  EXPECT_EQ(encoding_of("\xEF\xBB\xBF"
+                        "1,2\n"),
+            TextEncoding::kUtf8Bom);
+  EXPECT_EQ(encoding_of("\xFF\xFE"
+                        "1\0"),
+            TextEncoding::kUtf16Le);
+  EXPECT_EQ(encoding_of("\xFE\xFF\0"
+                        "1"),
+            TextEncoding::kUtf16Be);
+  EXPECT_EQ(encoding_of(std::string("1\0,\0"
+                                    "2\0\n\0",
+                                    8)),
+            TextEncoding::kUtf16Le);
+  EXPECT_EQ(encoding_of(std::string("\0"
+                                    "1\0,\0"
+                                    "2\0\n",
+                                    8)),
+            TextEncoding::kUtf16Be);
   // One stray NUL in a plain line is no UTF-16.
   EXPECT_EQ(encoding_of(std::string("1,2,3,4,5,6\0\n", 13)), TextEncoding::kPlain);
 }
@@ -159,7 +191,8 @@ TEST(CheckKind, CheckFileTellsTheKind) {
   const auto missing = riverplume::check_file(dir.file("none.dck"), std::nullopt);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().status, riverplume::Status::kCannotOpen);
-  EXPECT_EQ(missing.error().message, dir.file("none.dck") + ": can't open file");
+  EXPECT_EQ(missing.error().message,
+            dir.file("none.dck") + ": can't open file: No such file or directory");
   // A folder opens and cannot be read.
   const auto folder = riverplume::check_file(dir.path, FileKind::kDeck);
   ASSERT_FALSE(folder);

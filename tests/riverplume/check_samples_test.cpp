@@ -30,7 +30,8 @@ std::string six_samples() {
 const std::string kTail10 = "f: 10 lines, 1 problem: scatgrd reads 3D data (X,Y,Z,C): ";
 
 void expect_cases(const std::vector<CheckCase>& cases) {
-  for (const CheckCase& c : cases) EXPECT_EQ(check_text(FileKind::kSamples, c.text), c.report) << c.name;
+  for (const CheckCase& c : cases)
+    EXPECT_EQ(check_text(FileKind::kSamples, c.text), c.report) << c.name;
 }
 
 // A line before nine clean samples, and what check says of it.
@@ -63,8 +64,7 @@ TEST(CheckSamples, EachReasonALineIsSkippedOrMisread) {
        "left: scatgrd skips it (3 values)\n" +
            skipped},
       {"empty first field", ",2,3,4\n" + clean,
-       "f:1: empty field 1, where the scan fails at once: scatgrd skips it (0 values)\n" +
-           skipped},
+       "f:1: empty field 1, where the scan fails at once: scatgrd skips it (0 values)\n" + skipped},
       {"empty last field", "1,2,3,\n" + clean,
        "f:1: empty field 4 at the end of the line: scatgrd skips it (3 values)\n" + skipped},
       {"NA as the last field", "1,2,3,NA\n" + clean,
@@ -88,18 +88,18 @@ TEST(CheckSamples, EachReasonALineIsSkippedOrMisread) {
       {"two numbers", "1,2\n" + clean,
        "f:1: only 2 numbers, fewer than a sample's 4: scatgrd skips it\n" + skipped},
       {"text among the numbers", "1,abc,3,4\n" + clean,
-       "f:1: text 'abc' in field 2, where the scan stops: scatgrd skips it (1 value)\n" +
-           skipped},
+       "f:1: text 'abc' in field 2, where the scan stops: scatgrd skips it (1 value)\n" + skipped},
       {"an identifier column", "ID7,1,2,3,4\n" + clean,
-       "f:1: text 'ID7' in field 1, where the scan stops: scatgrd skips it (0 values)\n" +
-           skipped},
-      {"a byte-order mark before data", "\xEF\xBB\xBF" "1,2,3,4\n" + clean,
+       "f:1: text 'ID7' in field 1, where the scan stops: scatgrd skips it (0 values)\n" + skipped},
+      {"a byte-order mark before data",
+       "\xEF\xBB\xBF"
+       "1,2,3,4\n" +
+           clean,
        "f:1: a UTF-8 byte-order mark before the first number, where the scan fails: scatgrd "
        "skips it (0 values)\n" +
            skipped},
       {"a NUL byte", std::string("1,2\0,3,4\n", 9) + clean,
-       "f:1: a NUL byte at column 4, where the scan ends: scatgrd skips it (2 values)\n" +
-           skipped},
+       "f:1: a NUL byte at column 4, where the scan ends: scatgrd skips it (2 values)\n" + skipped},
   });
 }
 
@@ -145,8 +145,8 @@ TEST(CheckSamples, LineEnds) {
 // scatgrd's buffer takes 127 bytes, the line feed counted.
 TEST(CheckSamples, LinesLongerThanTheBufferAreReadInPieces) {
   const std::string clean = nine_samples();
-  const std::string fits = "1,2,3,4" + std::string(119, ' ') + "\n";    // 127 bytes
-  const std::string over = "1,2,3,4" + std::string(120, ' ') + "\n";    // 128 bytes
+  const std::string fits = "1,2,3,4" + std::string(119, ' ') + "\n";        // 127 bytes
+  const std::string over = "1,2,3,4" + std::string(120, ' ') + "\n";        // 128 bytes
   const std::string two = "1,2,3,4" + std::string(120, ' ') + "5,6,7,8\n";  // 135 bytes
   expect_cases({
       {"127 bytes with the line feed", fits + clean,
@@ -167,7 +167,8 @@ TEST(CheckSamples, LinesLongerThanTheBufferAreReadInPieces) {
 
 TEST(CheckSamples, TheDimensionRuleAndTheSampleCount) {
   std::string mixed, four;
-  for (int n = 1; n <= 5; ++n) mixed += std::to_string(n) + " 2 0.5\n" + std::to_string(n) + " 2 1 0.5\n";
+  for (int n = 1; n <= 5; ++n)
+    mixed += std::to_string(n) + " 2 0.5\n" + std::to_string(n) + " 2 1 0.5\n";
   for (int n = 1; n <= 4; ++n) four += std::to_string(n) + " 2 1 0.5\n";
   expect_cases({
       {"as many 2D as 3D lines", mixed,
@@ -209,7 +210,8 @@ TEST(CheckSamples, Utf16InEitherByteOrder) {
       "(X,Y,Z,C) (0 lines of 3 values, 0 of 4)\n";
   expect_cases({
       // The line feed's NUL byte starts an eleventh line.
-      {"little-endian", utf16(text, true), "f:1: UTF-16 text (little" + tail + "f: 11 lines, " + stop},
+      {"little-endian", utf16(text, true),
+       "f:1: UTF-16 text (little" + tail + "f: 11 lines, " + stop},
       {"big-endian", utf16(text, false), "f:1: UTF-16 text (big" + tail + "f: 10 lines, " + stop},
       // Without a mark the NUL bytes tell.
       {"little-endian without a mark", utf16(text, true).substr(2),
