@@ -22,27 +22,14 @@ using riverplume::Separator;
 std::string cells_of(const std::string& text) {
   std::string out;
   for (const riverplume::Cell& cell : read_cells(text).cells) {
-    const char* kinds = "NDMFT";
-    char kind = 'E';
+    char kind = 'T';
     switch (cell.kind) {
-      case CellKind::kEmpty:
-        kind = 'E';
-        break;
-      case CellKind::kNumber:
-        kind = kinds[0];
-        break;
-      case CellKind::kDecimalComma:
-        kind = kinds[1];
-        break;
-      case CellKind::kMissing:
-        kind = kinds[2];
-        break;
-      case CellKind::kNotFinite:
-        kind = kinds[3];
-        break;
-      case CellKind::kText:
-        kind = kinds[4];
-        break;
+      case CellKind::kEmpty: kind = 'E'; break;
+      case CellKind::kNumber: kind = 'N'; break;
+      case CellKind::kDecimalComma: kind = 'D'; break;
+      case CellKind::kMissing: kind = 'M'; break;
+      case CellKind::kNotFinite: kind = 'F'; break;
+      case CellKind::kText: kind = 'T'; break;
     }
     if (!out.empty()) out += " ";
     out += std::string(1, kind) + (cell.quoted ? "q" : "") + ":" + cell.text;
