@@ -24,12 +24,13 @@ struct GridAxis {
   const char* count_name;  // "Nx"
   const char* node_name;   // "X"
   int eof_before_count, count_scan, too_few, no_memory, eof_in_nodes, node_scan, not_ascending;
+  int all_equal;  // the first node equals the last: no extent
 };
 
 constexpr GridAxis kAxes[3] = {
-    {"Nx", "X", 215, 222, 226, 228, 234, 241, 243},
-    {"Ny", "Y", 246, 253, 257, 259, 265, 272, 274},
-    {"Nz", "Z", 277, 284, 288, 290, 296, 303, 305},
+    {"Nx", "X", 215, 222, 226, 228, 234, 241, 243, 244},
+    {"Ny", "Y", 246, 253, 257, 259, 265, 272, 274, 275},
+    {"Nz", "Z", 277, 284, 288, 290, 296, 303, 305, 306},
 };
 constexpr int kEofBeforeNn = 308, kScanNn = 315, kGridTooLarge = 317, kNnMismatch = 319;
 constexpr int kEofInValues = 334, kScanValue = 341;
@@ -79,7 +80,7 @@ struct GridChecker {
   long count_lines[3] = {0, 0, 0};
   long nodes_read = 0;
   double first_node = 0, previous_node = 0;
-  bool nodes_equal = true;
+  bool nodes_scanned = true;                   // every node of the axis so far
   long value_count = 0, value_count_line = 0;  // Nn and its line
   long values_wanted = 0, values_read = 0;
   long skipped = 0;       // lines skipped before the last value
@@ -241,7 +242,7 @@ struct GridChecker {
     }
     part = GridPart::kNodes;
     nodes_read = 0;
-    nodes_equal = true;
+    nodes_scanned = true;
   }
 
   // The label of the count line after the Y nodes says which table this is:
@@ -353,17 +354,19 @@ struct GridChecker {
                          previous_node),
              text_printf("%s not ascending at line %ld", a.node_name, sowgen_line));
       if (nodes_read == 0) first_node = node;
-      nodes_equal = nodes_equal && node == first_node;
       previous_node = node;
     } else {
-      nodes_equal = false;
+      nodes_scanned = false;
     }
     if (++nodes_read < counts[axis]) return;
-    if (nodes_equal)
-      problem(count_lines[axis],
-              text_printf("all %ld %s nodes are %g: the cells along %s have no width, so the grid "
-                          "holds no plume volume",
-                          counts[axis], a.node_name, first_node, a.node_name));
+    // Nodes that never decrease are all equal when the first equals the last.
+    if (nodes_scanned && first_node == previous_node)
+      stop(line, a.all_equal,
+           text_printf("all %ld %s nodes are %g: the cells along %s have no width, so the plume "
+                       "has no volume",
+                       counts[axis], a.node_name, first_node, a.node_name),
+           text_printf("%s nodes are all equal: the grid has no extent in %s", a.node_name,
+                       a.node_name));
     after_y = axis == 1;
     ++axis;
     if (axis == 2 && dimension == 2) axis = 3;

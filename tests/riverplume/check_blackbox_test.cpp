@@ -323,42 +323,74 @@ std::vector<ZooFile> more_sample_files() {
   return {
       {"two_d.xyc", two_d, "", 0},
       {"long.xyz", long_lines, "", 0},
+      // 128 bytes: the line feed alone is scatgrd's second piece.
+      {"edge.xyz", "1,2,3,4" + std::string(120, ' ') + "\n" + survey("", " "), "", 0},
       {"few.xyz", "1 2 3 4\n2 3 4 5\n", "", 0},
       {"mixed.xyz", "1 2 3\n2 3 4\n1 2 3 4\n2 3 4 5\n", "", 0},
   };
 }
 
-// scatgrd on each file: the dimension, the samples and the lines it
-// counts, or the error, are what check said.
+// The findings of check's output that hold every one of `parts`.
+long findings_with(const std::string& out, const std::vector<std::string>& parts) {
+  long count = 0;
+  for (const std::string& line : blackbox::split_lines(out)) {
+    bool all = true;
+    for (const std::string& part : parts) all = all && contains(line, part);
+    count += all ? 1 : 0;
+  }
+  return count;
+}
+
+// scatgrd on each file: the dimension, the samples, the lines it counts and
+// skips, the long lines and the decimal commas it announces, or the error,
+// are what check said.
 TEST(CheckAgainstThePrograms, Scatgrd) {
   std::vector<ZooFile> files = spreadsheet_zoo();
   for (ZooFile& f : more_sample_files()) files.push_back(f);
   for (const ZooFile& f : files) {
     TempDir dir;
     write_file(dir.file(f.name), f.bytes);
-    const std::string said = outcome_of(riverplume({"check", f.name}, dir.path).out);
+    const std::string out = riverplume({"check", f.name}, dir.path).out;
+    const std::string said = outcome_of(out);
     const RunResult run = blackbox::run_program(SCATGRD_EXE, {f.name}, dir.path);
+    const std::string& err = run.err;
     const long error = number_after(said, "stops with error ");
     if (error > 0) {
       EXPECT_EQ(run.status, 1) << f.name;
-      EXPECT_TRUE(contains(run.err, "\nerror " + std::to_string(error) + ": ")) << f.name << "\n"
-                                                                                << run.err;
+      EXPECT_TRUE(contains(err, "\nerror " + std::to_string(error) + ": ")) << f.name << "\n"
+                                                                            << err;
       continue;
     }
-    ASSERT_EQ(run.status, 0) << f.name << "\n" << said << "\n" << run.err;
-    const long samples = number_after(said, "): ");
-    EXPECT_TRUE(contains(run.err, "\n" + std::to_string(samples) + " points found\n"))
+    ASSERT_EQ(run.status, 0) << f.name << "\n" << said << "\n" << err;
+    const bool three_d = contains(said, "reads 3D data");
+    EXPECT_TRUE(contains(err, three_d ? "data is 3D (X,Y,Z,C)\n" : "data is 2D (X,Y,C)\n"))
         << f.name << "\n"
-        << run.err;
-    const char* data =
-        contains(said, "reads 3D data") ? "data is 3D (X,Y,Z,C)\n" : "data is 2D (X,Y,C)\n";
-    EXPECT_TRUE(contains(run.err, data)) << f.name << "\n" << said;
+        << said;
+    const long samples = number_after(said, "): ");
+    EXPECT_TRUE(contains(err, "\n" + std::to_string(samples) + " points found\n")) << f.name;
     const long counted = number_after(said, "scatgrd counts ");
-    const long lines = counted > 0 ? counted
-                                   : number_after(riverplume({"check", f.name}, dir.path).out,
-                                                  f.name + std::string(": "));
-    EXPECT_TRUE(contains(run.err, "\n" + std::to_string(lines) + " lines read\n")) << f.name << "\n"
-                                                                                   << run.err;
+    const long lines = counted > 0 ? counted : number_after(out, f.name + std::string(": "));
+    EXPECT_TRUE(contains(err, "\n" + std::to_string(lines) + " lines read\n")) << f.name << err;
+    const long skipped = number_after(said, "samples, ");
+    if (skipped > 0)
+      EXPECT_TRUE(contains(err, "\nskipped " + std::to_string(skipped) + " of " +
+                                    std::to_string(lines) + " lines (not " +
+                                    (three_d ? "X,Y,Z,C" : "X,Y,C") + ")"))
+          << f.name << "\n"
+          << err;
+    else
+      EXPECT_FALSE(contains(err, "\nskipped ")) << f.name << "\n" << err;
+    const long long_lines = findings_with(out, {"more than the 127 that scatgrd reads at once"});
+    EXPECT_EQ(contains(err, "\n" + std::to_string(long_lines) + " lines were longer than 127"),
+              long_lines > 0)
+        << f.name << "\n"
+        << err;
+    const long commas = findings_with(out, {"decimal commas (", "scatgrd keeps it"});
+    EXPECT_EQ(
+        contains(err, "\n" + std::to_string(commas) + " lines mix tabs or blanks with commas"),
+        commas > 0)
+        << f.name << "\n"
+        << err;
   }
 }
 
@@ -389,6 +421,8 @@ std::vector<Deck> decks() {
       {"port.dck", kTitle + kRiver + "80 0 10 0 2 0 3 45 0\n" + kRows},
       {"slot.dck", kTitle + kRiver + "80 0 10 -5 2 1 3 45 0\n" + kRows},
       {"long.dck", kTitle + "20 2000 4000" + std::string(1100, ' ') + "\n" + kDischarge + kRows},
+      // 1024 bytes: the line feed alone is jetpath's line 3.
+      {"edge.dck", kTitle + "20 2000 4000" + std::string(1011, ' ') + "\n" + kDischarge + kRows},
       {"utf16.dck", utf16(kTitle + kRiver + kDischarge + kRows)},
       {"empty.dck", ""},
   };
@@ -462,6 +496,8 @@ std::vector<Deck> grids() {
   na.replace(na.find("\n1.5\n"), 6, "\nNA\n");
   std::string descending = head + values;
   descending.replace(descending.find("2 Ny\n0\n1\n"), 10, "2 Ny\n1\n0\n");
+  std::string equal = head + values;
+  equal.replace(equal.find("2 Nz\n0\n1\n"), 10, "2 Nz\n1\n1\n");
   return {
       {"clean.tb3", head + values},
       {"bom.tb3", "\xEF\xBB\xBF" + head + values},
@@ -470,10 +506,14 @@ std::vector<Deck> grids() {
       {"blank.tb3", blank},
       {"na.tb3", na},
       {"descending.tb3", descending},
+      {"equal.tb3", equal},
       {"count.tb3", head + "9 Nx*Ny*Nz\n0\n0.5\n1\n1.5\n2\n2.5\n3\n3.5\n"},
       {"short.tb3", head + "8 Nx*Ny*Nz\n0\n0.5\n1\n"},
       {"one_node.tb3", "*c\n1 Nx\n0\n"},
       {"label_first.tb3", "Nx 2\n0\n1\n"},
+      // 255 bytes a read: the x is sowgen's line 13, where a value should stand.
+      {"edge.tb3",
+       head + "8 Nx*Ny*Nz\n0" + std::string(254, ' ') + "x\n0.5\n1\n1.5\n2\n2.5\n3\n3.5\n"},
       {"crlf.tb3",
        "*c\r\n2 Nx\r\n0\r\n1\r\n\r\n2 Ny\r\n0\r\n1\r\n2 Nz\r\n0\r\n1\r\n8 "
        "Nx*Ny*Nz\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n"},

@@ -205,9 +205,19 @@ TEST(CheckGrid, NodesAndTheValueCount) {
                    "sowgen stops at line 10 with Fatal Error Code 305 (Z not ascending at "
                    "line 10)\n")},
       {"Y nodes all equal", with_line(7, "0.000000000"),
-       "f:5: all 2 Y nodes are 0: the cells along Y have no width, so the grid holds no plume "
-       "volume\n" +
-           summary(19, 1, kReads)},
+       "f:7: all 2 Y nodes are 0: the cells along Y have no width, so the plume has no volume: "
+       "sowgen stops here with Fatal Error Code 275 (Y nodes are all equal: the grid has no "
+       "extent in Y)\n" +
+           summary(19, 1,
+                   "sowgen stops at line 7 with Fatal Error Code 275 (Y nodes are all "
+                   "equal: the grid has no extent in Y)\n")},
+      // Equal neighbours are allowed: the cells between them are empty.
+      {"two equal X nodes of three", text_of([] {
+         std::vector<std::string> lines = tb3_lines(3, 2, 2);
+         lines[3] = "0.000000000";
+         return lines;
+       }()),
+       summary(24, 0, "sowgen reads the grid field: 3x2x2=12; 1 line skipped\n")},
       {"two values short", text_of(two_short),
        "f:17: the file ends here, where 2 more of the 8 values should follow: sowgen stops here "
        "with Fatal Error Code 334 (unexpected EOF at line 17)\n" +
