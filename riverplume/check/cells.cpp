@@ -22,6 +22,12 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+bool all_digits(std::string_view text) {
+  for (char c : text)
+    if (!is_digit(c)) return false;
+  return true;
+}
+
 std::string lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -29,19 +35,18 @@ std::string lower(std::string_view text) {
 }
 
 // [sign] digits ',' digits
-bool is_decimal_comma(std::string_view text, double& value) {
-  std::size_t at = 0;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
-  const std::size_t digits = at;
-  while (at < text.size() && is_digit(text[at])) ++at;
-  if (at == digits || at >= text.size() || text[at] != ',') return false;
-  const std::size_t comma = at++;
-  const std::size_t fraction = at;
-  while (at < text.size() && is_digit(text[at])) ++at;
-  if (at == fraction || at != text.size()) return false;
-  std::string point(text);
-  point[comma] = '.';
-  return whole_number(point, value);
+// A number written with commas: [sign] digits ',' digits (a decimal comma),
+// or digits in groups of three parted by commas, with a decimal point or
+// not (thousands separators). The value reads the commas as meant.
+bool is_comma_number(std::string_view text, double& value) {
+  if (comma_meaning(text) == CommaMeaning::kNone) return false;
+  std::string number(text);
+  if (comma_meaning(text) == CommaMeaning::kThousands) {
+    std::erase(number, ',');
+  } else {
+    number[number.find(',')] = '.';
+  }
+  return whole_number(number, value);
 }
 
 Cell classify(std::string_view field, bool quoted, bool decimal_commas) {
@@ -52,7 +57,7 @@ Cell classify(std::string_view field, bool quoted, bool decimal_commas) {
     cell.kind = CellKind::kEmpty;
   } else if (whole_number(field, cell.value)) {
     cell.kind = std::isfinite(cell.value) ? CellKind::kNumber : CellKind::kNotFinite;
-  } else if (decimal_commas && is_decimal_comma(field, cell.value)) {
+  } else if (decimal_commas && is_comma_number(field, cell.value)) {
     cell.kind = CellKind::kDecimalComma;
   } else {
     const std::string mark = lower(field);
@@ -161,6 +166,45 @@ bool has_decimal_commas(std::string_view text) {
 }
 
 }  // namespace
+
+CommaMeaning comma_meaning(std::string_view text) {
+  std::string_view body = text;
+  if (!body.empty() && (body[0] == '-' || body[0] == '+')) body.remove_prefix(1);
+  const std::size_t point = body.find('.');
+  const std::string_view whole = body.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : body.substr(point + 1);
+  if (!all_digits(fraction)) return CommaMeaning::kNone;
+  std::vector<std::string_view> groups;
+  for (std::size_t at = 0;;) {
+    const std::size_t comma = whole.find(',', at);
+    groups.push_back(whole.substr(at, comma - at));
+    if (comma == std::string_view::npos) break;
+    at = comma + 1;
+  }
+  if (groups.size() < 2) return CommaMeaning::kNone;
+  bool thousands = groups[0].size() <= 3;
+  for (std::size_t n = 0; n < groups.size(); ++n) {
+    if (groups[n].empty() || !all_digits(groups[n])) return CommaMeaning::kNone;
+    if (n > 0 && groups[n].size() != 3) thousands = false;
+  }
+  if (point != std::string_view::npos || groups.size() > 2)
+    return thousands ? CommaMeaning::kThousands : CommaMeaning::kNone;
+  // One comma: 1,5 and 0,035 are decimal; 6,000 may be either.
+  if (thousands && groups[1].size() == 3 && groups[0][0] != '0') return CommaMeaning::kEither;
+  return CommaMeaning::kDecimal;
+}
+
+const char* comma_words(CommaMeaning meaning) {
+  switch (meaning) {
+    case CommaMeaning::kThousands:
+      return "a thousands separator";
+    case CommaMeaning::kEither:
+      return "a decimal comma or thousands separator";
+    default:
+      return "a decimal comma";
+  }
+}
 
 bool holds_number(CellKind kind) {
   return kind == CellKind::kNumber || kind == CellKind::kDecimalComma ||

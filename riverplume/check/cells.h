@@ -16,7 +16,7 @@ namespace riverplume {
 enum class CellKind {
   kEmpty,         // nothing between two separators
   kNumber,        // a decimal number, as printf writes them
-  kDecimalComma,  // 1,5 for 1.5
+  kDecimalComma,  // 1,5 for 1.5, or 1,650.5 for 1650.5 (comma_meaning tells)
   kMissing,       // NA, N/A, #N/A, NULL, -, ?: a mark for a missing value
   kNotFinite,     // nan, inf: numbers to the C library, no measurement
   kText,          // anything else
@@ -49,6 +49,14 @@ struct WrittenCells {
 // parts two fields (two in a row hold an empty one) and blanks belong to
 // the fields; on lines without, runs of blanks and tabs part them.
 WrittenCells read_cells(std::string_view text);
+
+// What the commas of a number mean: 1,5 and 0,035 a decimal comma; 1,650.5
+// and 12,345,678 thousands separators; 6,000 either.
+enum class CommaMeaning { kNone, kDecimal, kThousands, kEither };
+CommaMeaning comma_meaning(std::string_view text);
+
+// "a decimal comma", "a thousands separator", "a decimal comma or thousands separator".
+const char* comma_words(CommaMeaning meaning);
 
 // Whether `kind` stands for a number, decimal commas and nan included.
 bool holds_number(CellKind kind);

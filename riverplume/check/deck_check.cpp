@@ -271,11 +271,14 @@ struct DeckChecker {
       std::size_t start = used;
       while (start > 0 && !is_blank(text[start - 1])) --start;
       std::size_t end = used + 1;
-      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) ||
+                                   text[end] == ',' || text[end] == '.'))
+        ++end;
+      const std::string number(text.substr(start, end - start));
       problem(line.number,
-              text_printf("a decimal comma in %s: jetpath reads %s and takes the rest of the "
-                          "line for a comment",
-                          std::string(text.substr(start, end - start)).c_str(),
+              text_printf("%s in %s: jetpath reads %s and takes the rest of the line for a "
+                          "comment",
+                          comma_words(comma_meaning(number)), number.c_str(),
                           std::string(text.substr(start, used - start)).c_str()));
     } else if (const int extra = extra_numbers(rest); extra > 0) {
       problem(line.number, text_printf("%d numbers, of which jetpath reads the first %d (%s) and "

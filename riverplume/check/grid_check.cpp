@@ -190,11 +190,14 @@ struct GridChecker {
   // What follows the number sowgen reads: more numbers or a decimal comma.
   void rest_of_line(std::string_view text, int used, long line, const char* what) {
     const std::string_view rest = text.substr(static_cast<std::size_t>(used));
-    if (rest.size() > 1 && rest[0] == ',' && std::isdigit(static_cast<unsigned char>(rest[1])))
+    if (rest.size() > 1 && rest[0] == ',' && std::isdigit(static_cast<unsigned char>(rest[1]))) {
+      const std::string written = written_text(text, false);
+      const std::string number = written.substr(0, written.find_first_of(" \t"));
       problem(line,
-              text_printf("a decimal comma in %s: sowgen reads %s",
-                          quoted(written_text(text, false)).c_str(),
+              text_printf("%s in %s: sowgen reads %s", comma_words(comma_meaning(number)),
+                          quoted(written).c_str(),
                           std::string(text.substr(0, static_cast<std::size_t>(used))).c_str()));
+    }
     else if (const std::size_t numbers = number_count(read_cells(written_text(rest, false)));
              numbers > 0)
       problem(line, text_printf("%zu numbers on the line of %s: sowgen reads only the first, "

@@ -43,12 +43,13 @@ std::vector<std::string> field_reasons(const WrittenCells& line, const ScanRules
   if (const std::size_t field = first_of(line, CellKind::kDecimalComma); field > 0) {
     const Cell& cell = line.cells[field - 1];
     const std::size_t comma = cell.text.find(',');
+    const char* words = comma_words(comma_meaning(cell.text));
     if (rules.commas_separate)
-      reasons.push_back(text_printf("decimal commas (%s is read as %s and %s)", cell.text.c_str(),
+      reasons.push_back(text_printf("%s in %s, read as %s and %s", words, cell.text.c_str(),
                                     cell.text.substr(0, comma).c_str(),
                                     cell.text.substr(comma + 1).c_str()));
     else
-      reasons.push_back(text_printf("a decimal comma in %s, where the scan stops after %s",
+      reasons.push_back(text_printf("%s in %s, where the scan stops after %s", words,
                                     cell.text.c_str(), cell.text.substr(0, comma).c_str()));
   }
   if (!rules.commas_separate && line.separator == Separator::kCommas && line.cells.size() > 1)

@@ -84,9 +84,10 @@ std::string semicolon_report() {
   std::string out = "semicolons.csv:1: note: header line: scatgrd skips it\n";
   for (int n = 0; n < 12; ++n)
     out += "semicolons.csv:" + std::to_string(n + 2) +
-           ": semicolons between the numbers, where the scan stops at the first; decimal commas (" +
-           comma(kSamples[n].x) + " is read as " + std::string(kSamples[n].x).substr(0, 2) +
-           " and 5): scatgrd skips it (2 values)\n";
+           ": semicolons between the numbers, where the scan stops at the first; a decimal comma "
+           "in " +
+           comma(kSamples[n].x) + ", read as " + std::string(kSamples[n].x).substr(0, 2) +
+           " and 5: scatgrd skips it (2 values)\n";
   return out +
          "semicolons.csv: 13 lines, 13 problems: scatgrd stops with error 79: data is not "
          "consistently 2D (X,Y,C) or 3D (X,Y,Z,C) (0 lines of 3 values, 0 of 4)\n";
@@ -98,9 +99,9 @@ std::string tab_comma_report() {
   for (int n = 0; n < 12; ++n) {
     const std::string x = kSamples[n].x;
     const std::string y = kSamples[n].y;
-    out += "tabs.txt:" + std::to_string(n + 2) + ": decimal commas (" + comma(x) + " is read as " +
-           x.substr(0, 2) + " and 5): scatgrd keeps it as X, Y, Z, C = " + x.substr(0, 2) +
-           ", 5, " + y.substr(0, y.find('.')) + ", " + y.substr(y.find('.') + 1) + "\n";
+    out += "tabs.txt:" + std::to_string(n + 2) + ": a decimal comma in " + comma(x) + ", read as " +
+           x.substr(0, 2) + " and 5: scatgrd keeps it as X, Y, Z, C = " + x.substr(0, 2) + ", 5, " +
+           y.substr(0, y.find('.')) + ", " + y.substr(y.find('.') + 1) + "\n";
   }
   return out +
          "tabs.txt: 13 lines, 12 problems: scatgrd reads 3D data (X,Y,Z,C): 12 samples, 1 line "
@@ -385,7 +386,7 @@ TEST(CheckAgainstThePrograms, Scatgrd) {
               long_lines > 0)
         << f.name << "\n"
         << err;
-    const long commas = findings_with(out, {"decimal commas (", "scatgrd keeps it"});
+    const long commas = findings_with(out, {"a decimal comma in ", "scatgrd keeps it"});
     EXPECT_EQ(
         contains(err, "\n" + std::to_string(commas) + " lines mix tabs or blanks with commas"),
         commas > 0)

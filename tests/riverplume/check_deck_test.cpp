@@ -172,8 +172,8 @@ TEST(CheckDeck, LinesTheScanCannotRead) {
        "comment\n"
        "f: 6 lines, 1 problem: jetpath reads a round jet and 2 ambient rows, and runs\n"},
       {"a thousands separator in the last number", deck("20 2000 6,000\n", kDischarge),
-       "f:2: a decimal comma in 6,000: jetpath reads 6 and takes the rest of the line for a "
-       "comment\n"
+       "f:2: a decimal comma or thousands separator in 6,000: jetpath reads 6 and takes the rest "
+       "of the line for a comment\n"
        "f: 6 lines, 1 problem: jetpath reads a round jet and 2 ambient rows, and runs\n"},
       {"a blank line after the title", kTitle + "\n" + kRiver + kDischarge + kCounts + kRows,
        "f:2: a blank line, which jetpath reads as the line of depth, area, flow: jetpath stops "

@@ -24,12 +24,24 @@ std::string cells_of(const std::string& text) {
   for (const riverplume::Cell& cell : read_cells(text).cells) {
     char kind = 'T';
     switch (cell.kind) {
-      case CellKind::kEmpty: kind = 'E'; break;
-      case CellKind::kNumber: kind = 'N'; break;
-      case CellKind::kDecimalComma: kind = 'D'; break;
-      case CellKind::kMissing: kind = 'M'; break;
-      case CellKind::kNotFinite: kind = 'F'; break;
-      case CellKind::kText: kind = 'T'; break;
+      case CellKind::kEmpty:
+        kind = 'E';
+        break;
+      case CellKind::kNumber:
+        kind = 'N';
+        break;
+      case CellKind::kDecimalComma:
+        kind = 'D';
+        break;
+      case CellKind::kMissing:
+        kind = 'M';
+        break;
+      case CellKind::kNotFinite:
+        kind = 'F';
+        break;
+      case CellKind::kText:
+        kind = 'T';
+        break;
     }
     if (!out.empty()) out += " ";
     out += std::string(1, kind) + (cell.quoted ? "q" : "") + ":" + cell.text;
@@ -52,6 +64,7 @@ TEST(CheckCells, FieldsAsTheirAuthorMeantThem) {
       {"1,5;2,5;-3,25", "D:1,5 D:2,5 D:-3,25"},
       {"1,5\t2,5\t3,5", "D:1,5 D:2,5 D:3,5"},
       {"1 2,5 3", "N:1 D:2,5 N:3"},
+      {"1,650.5 2", "D:1,650.5 N:2"},
       // A comma and a blank part fields: no decimal comma.
       {"1, 5 2", "N:1 T:5 2"},
       {"\"1\",\"2\",\"x, y\"", "Nq:1 Nq:2 Tq:x, y"},
@@ -74,6 +87,24 @@ TEST(CheckCells, FieldsAsTheirAuthorMeantThem) {
   const riverplume::Cell unit = read_cells("1,3 ft").cells[1];
   EXPECT_TRUE(unit.leading_number);
   EXPECT_EQ(unit.value, 3);
+}
+
+TEST(CheckCells, WhatTheCommasOfANumberMean) {
+  using riverplume::comma_meaning;
+  using riverplume::CommaMeaning;
+  EXPECT_EQ(comma_meaning("1,5"), CommaMeaning::kDecimal);
+  EXPECT_EQ(comma_meaning("-0,035"), CommaMeaning::kDecimal);
+  EXPECT_EQ(comma_meaning("1234,5"), CommaMeaning::kDecimal);
+  EXPECT_EQ(comma_meaning("0,125"), CommaMeaning::kDecimal);
+  EXPECT_EQ(comma_meaning("6,000"), CommaMeaning::kEither);
+  EXPECT_EQ(comma_meaning("1,650.5"), CommaMeaning::kThousands);
+  EXPECT_EQ(comma_meaning("12,345,678"), CommaMeaning::kThousands);
+  EXPECT_EQ(comma_meaning("12,34,567"), CommaMeaning::kNone);
+  EXPECT_EQ(comma_meaning("1,5.5"), CommaMeaning::kNone);
+  EXPECT_EQ(comma_meaning("1.5"), CommaMeaning::kNone);
+  EXPECT_EQ(comma_meaning("1,"), CommaMeaning::kNone);
+  EXPECT_EQ(comma_meaning(",5"), CommaMeaning::kNone);
+  EXPECT_EQ(comma_meaning("a,5"), CommaMeaning::kNone);
 }
 
 // fgets with a buffer of N bytes reads at most N - 1, the line feed counted.

@@ -48,16 +48,20 @@ TEST(CheckSamples, EachReasonALineIsSkippedOrMisread) {
        "it (1 value)\n" +
            skipped},
       {"semicolons and decimal commas", "1,5;2,5;3,5;4,5\n" + clean,
-       "f:1: semicolons between the numbers, where the scan stops at the first; decimal commas "
-       "(1,5 is read as 1 and 5): scatgrd skips it (2 values)\n" +
+       "f:1: semicolons between the numbers, where the scan stops at the first; a decimal comma in "
+       "1,5, read as 1 and 5: scatgrd skips it (2 values)\n" +
            skipped},
       {"tab-separated decimal commas", "1,5\t2,5\t3,5\t4,5\n" + clean,
-       "f:1: decimal commas (1,5 is read as 1 and 5): scatgrd keeps it as X, Y, Z, C = 1, 5, 2, "
+       "f:1: a decimal comma in 1,5, read as 1 and 5: scatgrd keeps it as X, Y, Z, C = 1, 5, 2, "
        "5\n" +
            kept},
       {"blank-separated decimal comma", "1 2,5 3 4\n" + clean,
-       "f:1: decimal commas (2,5 is read as 2 and 5): scatgrd keeps it as X, Y, Z, C = 1, 2, 5, "
+       "f:1: a decimal comma in 2,5, read as 2 and 5: scatgrd keeps it as X, Y, Z, C = 1, 2, 5, "
        "3\n" +
+           kept},
+      {"a thousands separator", "1,650.5 -75.2 1.0 0.5\n" + clean,
+       "f:1: a thousands separator in 1,650.5, read as 1 and 650.5: scatgrd keeps it as X, Y, Z, "
+       "C = 1, 650.5, -75.2, 1\n" +
            kept},
       {"empty field inside", "1,2,,4\n" + clean,
        "f:1: empty field 3: the commas run together, so the numbers after it move one place "
