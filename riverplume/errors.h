@@ -21,6 +21,12 @@ enum class Status : int {
   kUnknownCrs = 10,    // --crs names no projected system GDAL knows, or a point can't be placed
   kNotRepresentable = 11,  // a format cannot hold the results (uneven grid nodes, a fill-value node)
   kProblemsFound = 12,  // check: the program will skip, cut or misread lines, or stop
+  // run and sweep: how jetpath, run as a process, ended (its own status,
+  // 345 to 700, is in the message).
+  kJetpathNotStarted = 20,   // jetpath not found or could not be started
+  kJetpathRefused = 21,      // jetpath refused the deck
+  kJetpathCannotWrite = 22,  // jetpath could not write its files
+  kJetpathFailed = 23,       // jetpath ended by a signal, or with a status not its own
 };
 
 // Writes "riverplume: " and the message to standard error, removes the

@@ -127,20 +127,12 @@ Expected<Job> plan(const std::string& path, const std::string& dir) {
 // jetpath's X and Y are a vertical section (downstream and up), not a plan:
 // a map placement leaves them as they are.
 Outcome export_run(const Job& job, const ExportOptions& options, std::vector<std::string>& written) {
-  const std::string console_path = (fs::path(job.input) / "jetpath.txt").string();
-  const std::string centre_path = (fs::path(job.input) / "jetpath.bou").string();
-  const Expected<JetpathConsole> console = read_jetpath_console(console_path);
-  if (!console) return console.error();
-  const Expected<std::vector<Point>> centre = read_centre_line(centre_path);
-  if (!centre) return centre.error();
-  const Outcome same = check_same_run(*console, console_path, *centre, centre_path);
-  if (!same) return same;
-  // The boundary file's centre line has two decimals of X where the table has one.
-  const std::vector<double> s = path_lengths(*centre);
-  const Outcome path = write_path_csv(job.outputs[0], *console, s, options.units);
+  const Expected<RunFolder> run = read_run_folder(job.input);
+  if (!run) return run.error();
+  const Outcome path = write_path_csv(job.outputs[0], run->console, run->s, options.units);
   if (!path) return path;
   written.push_back(job.outputs[0]);
-  const Outcome summary = write_summary_csv(job.outputs[1], *console, s, options.units);
+  const Outcome summary = write_summary_csv(job.outputs[1], run->console, run->s, options.units);
   if (!summary) return summary;
   written.push_back(job.outputs[1]);
   return Done{};
@@ -184,6 +176,19 @@ Expected<double> finite_number(const std::string& word, const char* option) {
 }
 
 }  // namespace
+
+Expected<RunFolder> read_run_folder(const std::string& folder) {
+  const std::string console_path = (fs::path(folder) / "jetpath.txt").string();
+  const std::string centre_path = (fs::path(folder) / "jetpath.bou").string();
+  Expected<JetpathConsole> console = read_jetpath_console(console_path);
+  if (!console) return console.error();
+  const Expected<std::vector<Point>> centre = read_centre_line(centre_path);
+  if (!centre) return centre.error();
+  const Outcome same = check_same_run(*console, console_path, *centre, centre_path);
+  if (!same) return same.error();
+  // The boundary file's centre line has two decimals of X where the table has one.
+  return RunFolder{std::move(*console), path_lengths(*centre)};
+}
 
 Expected<ExportOptions> parse_export_options(int argc, char** argv, int first) {
   ExportOptions options;

@@ -10,6 +10,7 @@
 #include "riverplume/expected.h"
 #include "riverplume/formats/map.h"
 #include "riverplume/formats/units.h"
+#include "riverplume/suite_files/jetpath_console.h"
 
 namespace riverplume {
 
@@ -34,5 +35,14 @@ struct ExportRun {
 };
 
 ExportRun run_export(const ExportOptions& options);
+
+// A jetpath run folder as export reads it: the console jetpath.txt and the
+// path length s at each of its rows, from the centre line of jetpath.bou
+// (checked to be the same run).
+struct RunFolder {
+  JetpathConsole console;
+  std::vector<double> s;
+};
+Expected<RunFolder> read_run_folder(const std::string& folder);
 
 }  // namespace riverplume

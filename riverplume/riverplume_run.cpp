@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "riverplume/cases/run_command.h"
+#include "riverplume/cases/sweep.h"
 #include "riverplume/check/check.h"
 #include "riverplume/errors.h"
 #include "riverplume/export_command.h"
@@ -42,6 +46,10 @@ constexpr const char* kUsage =
     "  check FILE [--as KIND]       every line of a deck, sample file or grid that\n"
     "                               jetpath, scatgrd or sowgen would skip, cut or\n"
     "                               misread, and what the program will do\n"
+    "  run DECK [-o DIR]            jetpath on DECK in DIR, its console kept and its\n"
+    "                               results exported (riverplume help run)\n"
+    "  sweep CASES.csv [OPTIONS]    jetpath on every case of a table, results.csv\n"
+    "                               and a comparison page (riverplume help sweep)\n"
     "  help [COMMAND]               this text, or one command's\n"
     "\n"
     "options:\n"
@@ -243,6 +251,8 @@ int run_help(int argc, char** argv) {
   if (topic == "report") return print_usage(kReportUsage);
   if (topic == "export") return print_usage(kExportUsage);
   if (topic == "check") return print_usage(kCheckUsage);
+  if (topic == "run") return print_usage(kRunUsage);
+  if (topic == "sweep") return print_usage(kSweepUsage);
   if (topic == "help") return print_usage(kHelpUsage);
   fail(Status::kUsage, "no help on %s: not a command\n%s", topic.c_str(), kUsage);
 }
@@ -256,6 +266,54 @@ int run_export_command(int argc, char** argv) {
   for (const std::string& file : run.written) std::printf("wrote %s\n", file.c_str());
   std::fflush(stdout);
   if (run.failure) fail(run.failure->status, "%s", run.failure->message.c_str());
+  return 0;
+}
+
+// riverplume run DECK: the files it wrote, or jetpath's stop.
+int run_run_command(int argc, char** argv) {
+  if (asks_for_help(argc, argv, 2)) return print_usage(kRunUsage);
+  const Expected<RunOptions> options = parse_run_options(argc, argv, 2);
+  if (!options) fail(options.error().status, "%s", options.error().message.c_str());
+  const Expected<RunDone> done = run_deck(*options);
+  if (!done) fail(done.error().status, "%s", done.error().message.c_str());
+  for (const std::string& file : done->written) std::printf("wrote %s\n", file.c_str());
+  return 0;
+}
+
+// The sweep's progress on a terminal, one line written over itself.
+void print_progress(const SweepProgress& progress) {
+  std::fprintf(stderr, "\rcases done %ld of %ld, %ld not completed, %.1f s", progress.done,
+               progress.total, progress.failed, progress.elapsed);
+  if (progress.done > 0 && progress.done < progress.total)
+    std::fprintf(stderr, ", about %.0f s left",
+                 progress.elapsed / static_cast<double>(progress.done) *
+                     static_cast<double>(progress.total - progress.done));
+  std::fputs("   ", stderr);  // blanks over the end of a longer line before
+  std::fflush(stderr);
+}
+
+// riverplume sweep CASES.csv ... or --merge DIR...: what it did, the files it wrote.
+int run_sweep_command(int argc, char** argv) {
+  if (asks_for_help(argc, argv, 2)) return print_usage(kSweepUsage);
+  const Expected<SweepOptions> options = parse_sweep_options(argc, argv, 2);
+  if (!options) fail(options.error().status, "%s", options.error().message.c_str());
+  const bool terminal = isatty(STDERR_FILENO) == 1;
+  bool progressed = false;
+  const ProgressReport progress = [&](const SweepProgress& now) {
+    if (!terminal) return;
+    print_progress(now);
+    progressed = true;
+  };
+  const Expected<SweepDone> done =
+      options->merge.empty() ? run_sweep(*options, progress) : merge_sweep(*options);
+  if (progressed) std::fputc('\n', stderr);
+  if (!done) fail(done.error().status, "%s", done.error().message.c_str());
+  if (options->merge.empty())
+    std::printf("%ld cases: %ld run, %ld kept from an earlier sweep; %ld not completed by jetpath\n",
+                done->cases, done->ran, done->kept, done->refused);
+  else
+    std::printf("%ld cases merged; %ld not completed by jetpath\n", done->cases, done->refused);
+  for (const std::string& file : done->written) std::printf("wrote %s\n", file.c_str());
   return 0;
 }
 
@@ -276,6 +334,8 @@ int riverplume_main(int argc, char** argv) {
     if (asks_for_help(argc, argv, 2)) return print_usage(kCheckUsage);
     return run_check(argc, argv);
   }
+  if (command == "run") return run_run_command(argc, argv);
+  if (command == "sweep") return run_sweep_command(argc, argv);
   if (command == "report") {
     if (asks_for_help(argc, argv, 2)) return print_usage(kReportUsage);
     return run_report(parse_arguments(argc, argv, 2, "report", kReportUsage));

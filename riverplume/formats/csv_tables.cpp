@@ -150,8 +150,8 @@ Outcome write_path_csv(const std::string& path, const JetpathConsole& console,
   return write_text(path, text);
 }
 
-Outcome write_summary_csv(const std::string& path, const JetpathConsole& console,
-                          const std::vector<double>& s, UnitSystem units) {
+SummaryFields summary_fields(const JetpathConsole& console, const std::vector<double>& s,
+                             UnitSystem units) {
   // The summary's lines: their column names and quantities.
   struct SummaryColumn {
     const char* name;
@@ -206,10 +206,15 @@ Outcome write_summary_csv(const std::string& path, const JetpathConsole& console
   place("centreline_surface", console.stop == PlumeStop::kCentrelineSurface ? last : -1, true);
   place("edge_bottom", console.edge_bottom_row, true);
   place("centreline_bottom", console.stop == PlumeStop::kCentrelineBottom ? last : -1, true);
+  return {names, values};
+}
 
+Outcome write_summary_csv(const std::string& path, const JetpathConsole& console,
+                          const std::vector<double>& s, UnitSystem units) {
+  const SummaryFields fields = summary_fields(console, s, units);
   std::string text;
-  put_row(text, names);
-  put_row(text, values);
+  put_row(text, fields.names);
+  put_row(text, fields.values);
   return write_text(path, text);
 }
 

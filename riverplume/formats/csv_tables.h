@@ -35,6 +35,14 @@ std::vector<double> path_lengths(const std::vector<Point>& centre);
 Outcome write_path_csv(const std::string& path, const JetpathConsole& console,
                        const std::vector<double>& s, UnitSystem units);
 
+// The column names of summary.csv and the values of its one row.
+struct SummaryFields {
+  std::vector<std::string> names;
+  std::vector<std::string> values;
+};
+SummaryFields summary_fields(const JetpathConsole& console, const std::vector<double>& s,
+                             UnitSystem units);
+
 // summary.csv: one row of the run's summary.
 Outcome write_summary_csv(const std::string& path, const JetpathConsole& console,
                           const std::vector<double>& s, UnitSystem units);

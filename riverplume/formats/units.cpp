@@ -11,6 +11,7 @@ double in_units(Quantity quantity, UnitSystem system, double us_value) {
     case Quantity::kArea:
       return us_value * (kMetresPerFoot * kMetresPerFoot);
     case Quantity::kVolume:
+    case Quantity::kFlow:
     case Quantity::kSeedMass:
       return us_value * (kMetresPerFoot * kMetresPerFoot * kMetresPerFoot);
     case Quantity::kDensity:
@@ -30,6 +31,7 @@ std::string_view column_unit(Quantity quantity, UnitSystem system) {
     case Quantity::kArea: return si ? "m2" : "ft2";
     case Quantity::kVolume: return si ? "m3" : "ft3";
     case Quantity::kVelocity: return si ? "m_per_s" : "ft_per_s";
+    case Quantity::kFlow: return si ? "m3_per_s" : "ft3_per_s";
     case Quantity::kDensity: return si ? "kg_per_m3" : "lb_per_ft3";
     case Quantity::kTemperature:
     case Quantity::kTemperatureDifference: return si ? "degC" : "degF";
@@ -45,6 +47,7 @@ std::string_view udunits_unit(Quantity quantity, UnitSystem system) {
     case Quantity::kArea: return si ? "m2" : "ft2";
     case Quantity::kVolume: return si ? "m3" : "ft3";
     case Quantity::kVelocity: return si ? "m s-1" : "ft s-1";
+    case Quantity::kFlow: return si ? "m3 s-1" : "ft3 s-1";
     case Quantity::kDensity: return si ? "kg m-3" : "lb ft-3";
     case Quantity::kTemperature: return si ? "degC" : "degF";
     case Quantity::kTemperatureDifference: return si ? "K" : "degF";

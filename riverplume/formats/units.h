@@ -22,6 +22,7 @@ enum class Quantity {
   kArea,                   // ft2 -> m2
   kVolume,                 // ft3 -> m3
   kVelocity,               // ft/s -> m/s
+  kFlow,                   // ft3/s (cfs) -> m3/s
   kDensity,                // lb/ft3 -> kg/m3
   kTemperature,            // degF -> degC
   kTemperatureDifference,  // degF -> degC (a difference: no offset)

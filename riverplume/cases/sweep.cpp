@@ -1,0 +1,450 @@
+#include "riverplume/cases/sweep.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "riverplume/cases/case_deck.h"
+#include "riverplume/cases/case_files.h"
+#include "riverplume/cases/case_run.h"
+#include "riverplume/cases/case_table.h"
+#include "riverplume/cases/csv_text.h"
+#include "riverplume/cases/sweep_page.h"
+#include "riverplume/cases/sweep_results.h"
+
+namespace riverplume {
+
+namespace fs = std::filesystem;
+
+const char* const kSweepUsage =
+    "usage: riverplume sweep CASES.csv [--base DECK] [-o DIR] [-j N] [--units us|si]\n"
+    "                        [--shard K/N]\n"
+    "       riverplume sweep --merge DIR... [-o DIR]\n"
+    "\n"
+    "Runs jetpath on every case of a table, each in DIR/cases/CASE/, N at a time,\n"
+    "and writes DIR/results.csv (one row per case: its inputs, how jetpath ended,\n"
+    "the summary) and the comparison page DIR/report.html.\n"
+    "  CASES.csv       a header, then one row per case; a column named after a\n"
+    "                  deck field (depth area flow Tdis Sdis Qdis Ldif Ddif d0 Ydif\n"
+    "                  angle alpha_in) sets it, Tamb Uamb Samb set every ambient\n"
+    "                  row, title and case (the folder's name) are optional; a\n"
+    "                  unit may follow a name in brackets: Qdis[m3/s], Tdis[degC]\n"
+    "  --base DECK     the deck that gives every value the table does not\n"
+    "  -o DIR          the sweep's folder (default: the table's name without\n"
+    "                  its extension)\n"
+    "  -j N            cases run at a time (default: the number of cores)\n"
+    "  --units us|si   the units of the results (default us, the deck's own)\n"
+    "  --shard K/N     run only the cases whose position (0 first) modulo N is K,\n"
+    "                  into the same folders, and write DIR/results-K-of-N.csv\n"
+    "  --merge DIR...  join the shards' results of the DIRs into one results.csv\n"
+    "                  and report.html, in -o DIR (default: the first DIR)\n"
+    "Run again, a sweep keeps every case whose folder is complete and whose deck\n"
+    "is unchanged, and runs the rest.\n";
+
+namespace {
+
+constexpr const char* kCasesFolder = "cases";
+constexpr const char* kResultsName = "results.csv";
+constexpr const char* kPartialPrefix = ".partial-";
+constexpr auto kProgressInterval = std::chrono::milliseconds(200);
+
+Failure usage(const std::string& message) {
+  return failure(Status::kUsage, "%s\n%s", message.c_str(), kSweepUsage);
+}
+
+bool whole_number(const std::string& text, long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return *end == '\0' && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::size_t column_of_name(const std::vector<std::string>& header, const std::string& name) {
+  return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+}
+
+int cores() {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<int>(online) : 1;
+}
+
+std::string results_name(const SweepOptions& options) {
+  if (options.shards == 1) return kResultsName;
+  return "results-" + std::to_string(options.shard) + "-of-" + std::to_string(options.shards) + ".csv";
+}
+
+// What the sweep keeps of one case: its results row and what the page draws.
+struct CaseOutcome {
+  std::optional<Failure> failure;  // what kept the case from being run or read
+  bool ran = false;
+  bool completed = false;
+  std::vector<std::string> fields;
+  CaseCurve curve;
+};
+
+// Everything fixed before the first case runs.
+struct SweepPlan {
+  CaseTable table;
+  std::optional<BaseDeck> base;
+  std::vector<std::string> decks;  // one per row of the table
+  std::vector<std::size_t> chosen;  // the rows of this shard
+  std::string jetpath;
+  fs::path cases_dir;
+};
+
+Expected<SweepPlan> plan_sweep(const SweepOptions& options) {
+  SweepPlan plan;
+  Expected<CaseTable> table = read_case_table(options.cases);
+  if (!table) return table.error();
+  plan.table = std::move(*table);
+  if (!options.base.empty()) {
+    const Expected<std::string> text = read_whole_file(options.base, "the base deck");
+    if (!text) return text.error();
+    Expected<BaseDeck> base = parse_base_deck(*text, options.base);
+    if (!base) return base.error();
+    plan.base = std::move(*base);
+  } else {
+    const Outcome complete = check_without_base(plan.table);
+    if (!complete) return complete.error();
+  }
+  const BaseDeck* base = plan.base ? &*plan.base : nullptr;
+  for (const CaseRow& row : plan.table.rows) {
+    plan.decks.push_back(case_deck_text(base, row));
+    if (row.position % options.shards == options.shard)
+      plan.chosen.push_back(static_cast<std::size_t>(row.position));
+  }
+  Expected<std::string> jetpath = find_jetpath();
+  if (!jetpath) return jetpath.error();
+  plan.jetpath = std::move(*jetpath);
+  plan.cases_dir = fs::path(options.folder) / kCasesFolder;
+  std::error_code error;
+  fs::create_directories(plan.cases_dir, error);
+  if (error)
+    return failure_at(Status::kCannotWrite, plan.cases_dir.string(), 0, "can't make the folder: %s",
+                      error.message().c_str());
+  return plan;
+}
+
+// A folder an earlier sweep completed with the same deck, read back.
+std::optional<CaseResult> kept_case(const fs::path& folder, const std::string& deck_name,
+                                    const std::string& deck, UnitSystem units) {
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return std::nullopt;
+  const Expected<std::string> earlier = read_whole_file((folder / deck_name).string(), "the deck");
+  if (!earlier || *earlier != deck) return std::nullopt;
+  Expected<std::optional<CaseResult>> result = read_case(folder.string(), units);
+  if (!result || !*result) return std::nullopt;
+  return std::move(**result);
+}
+
+// One case: kept from an earlier sweep, or run in a folder of a temporary
+// name that is renamed when the case is complete, so that a killed sweep
+// never leaves a half case under the case's own name.
+CaseOutcome sweep_case(const SweepPlan& plan, std::size_t index, UnitSystem units) {
+  const CaseRow& row = plan.table.rows[index];
+  const std::string& deck = plan.decks[index];
+  const std::string deck_name = row.id + ".dck";
+  const fs::path folder = plan.cases_dir / row.id;
+  CaseOutcome outcome;
+  std::optional<CaseResult> result = kept_case(folder, deck_name, deck, units);
+  if (!result) {
+    const fs::path partial = plan.cases_dir / (kPartialPrefix + row.id);
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::remove_all(partial, error);
+    Expected<CaseResult> fresh = run_case(plan.jetpath, partial.string(), deck_name, deck, units);
+    if (!fresh) {
+      outcome.failure = fresh.error();
+      return outcome;
+    }
+    fs::rename(partial, folder, error);
+    if (error) {
+      outcome.failure = failure_at(Status::kCannotWrite, folder.string(), 0,
+                                   "can't name the case's folder: %s", error.message().c_str());
+      return outcome;
+    }
+    result = std::move(*fresh);
+    outcome.ran = true;
+  }
+  const BaseDeck* base = plan.base ? &*plan.base : nullptr;
+  outcome.fields = results_row(plan.table, base, row, *result, units);
+  outcome.completed = result->run.has_value();
+  if (result->run) outcome.curve = case_curve(*result->run);
+  return outcome;
+}
+
+// Runs the chosen cases `jobs` at a time; each outcome lands in its row's
+// place, whatever order they finish in. After a failure no further case starts.
+std::vector<CaseOutcome> run_pool(const SweepPlan& plan, int jobs, UnitSystem units,
+                                  const ProgressReport& progress) {
+  const std::size_t count = plan.chosen.size();
+  std::vector<CaseOutcome> outcomes(count);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stopped{false};
+  std::mutex mutex;
+  std::condition_variable changed;
+  long done = 0, failed = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const auto work = [&] {
+    for (;;) {
+      const std::size_t n = next++;
+      if (n >= count || stopped) return;
+      outcomes[n] = sweep_case(plan, plan.chosen[n], units);
+      const std::lock_guard<std::mutex> lock(mutex);
+      ++done;
+      if (!outcomes[n].completed) ++failed;
+      if (outcomes[n].failure) stopped = true;
+      changed.notify_one();
+    }
+  };
+  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(jobs), count);
+  std::vector<std::thread> threads;
+  for (std::size_t n = 0; n < workers; ++n) threads.emplace_back(work);
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    const auto report = [&] {
+      const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+      progress({done, static_cast<long>(count), failed, elapsed.count()});
+    };
+    while (done < static_cast<long>(count) && !stopped) {
+      changed.wait_for(lock, kProgressInterval);
+      report();
+    }
+  }
+  for (std::thread& thread : threads) thread.join();
+  return outcomes;
+}
+
+}  // namespace
+
+Expected<SweepOptions> parse_sweep_options(int argc, char** argv, int first) {
+  SweepOptions options;
+  std::vector<std::string> operands;
+  bool merge = false;
+  for (int n = first; n < argc; ++n) {
+    const std::string word = argv[n];
+    const bool takes_value = word == "-o" || word == "--base" || word == "-j" ||
+                             word == "--units" || word == "--shard";
+    if (takes_value && n + 1 >= argc) return usage(word + " needs a value");
+    if (word == "-o") {
+      options.folder = argv[++n];
+    } else if (word == "--base") {
+      options.base = argv[++n];
+    } else if (word == "-j") {
+      long jobs = 0;
+      const std::string value = argv[++n];
+      if (!whole_number(value, jobs) || jobs < 1 || jobs > 4096)
+        return usage("-j needs a number of cases at a time from 1 to 4096, not " + value);
+      options.jobs = static_cast<int>(jobs);
+    } else if (word == "--units") {
+      const std::string system = argv[++n];
+      if (system != "us" && system != "si") return usage("--units is us or si, not " + system);
+      options.units = system == "si" ? UnitSystem::kSi : UnitSystem::kUs;
+    } else if (word == "--shard") {
+      const std::string value = argv[++n];
+      const std::size_t slash = value.find('/');
+      long k = 0, count = 0;
+      if (slash == std::string::npos || !whole_number(value.substr(0, slash), k) ||
+          !whole_number(value.substr(slash + 1), count) || count < 1 || count > 1000000 || k >= count)
+        return usage("--shard needs K/N with 0 <= K < N, not " + value);
+      options.shard = static_cast<int>(k);
+      options.shards = static_cast<int>(count);
+    } else if (word == "--merge") {
+      merge = true;
+    } else if (word.size() > 1 && word[0] == '-') {
+      return usage("unknown option " + word);
+    } else {
+      operands.push_back(word);
+    }
+  }
+  if (merge) {
+    if (operands.empty()) return usage("--merge needs the shards' folders");
+    if (!options.base.empty() || options.jobs != 0 || options.shards != 1)
+      return usage("--merge takes only the folders and -o DIR");
+    options.merge = operands;
+    if (options.folder.empty()) options.folder = operands[0];
+    return options;
+  }
+  if (operands.empty()) return usage("sweep needs a table of cases");
+  if (operands.size() > 1) return usage("sweep takes one table of cases");
+  options.cases = operands[0];
+  if (options.folder.empty()) options.folder = fs::path(options.cases).stem().string();
+  if (options.folder.empty()) return usage("give the sweep's folder with -o DIR");
+  if (options.jobs == 0) options.jobs = cores();
+  return options;
+}
+
+Expected<SweepDone> run_sweep(const SweepOptions& options, const ProgressReport& progress) {
+  Expected<SweepPlan> plan = plan_sweep(options);
+  if (!plan) return plan.error();
+  const std::vector<CaseOutcome> outcomes = run_pool(*plan, options.jobs, options.units, progress);
+  SweepDone done;
+  done.cases = static_cast<long>(plan->chosen.size());
+  std::string results = csv_line(results_header(plan->table, options.units));
+  std::vector<PageCase> page;
+  for (const CaseOutcome& outcome : outcomes)
+    if (outcome.failure) return *outcome.failure;
+  for (std::size_t n = 0; n < outcomes.size(); ++n) {
+    const CaseOutcome& outcome = outcomes[n];
+    if (outcome.fields.empty()) continue;  // not started after an earlier case's failure
+    done.ran += outcome.ran ? 1 : 0;
+    done.kept += outcome.ran ? 0 : 1;
+    done.refused += outcome.completed ? 0 : 1;
+    results += csv_line(outcome.fields);
+    const std::string& id = plan->table.rows[plan->chosen[n]].id;
+    page.push_back({outcome.fields, (fs::path(kCasesFolder) / id).generic_string(), outcome.curve});
+  }
+  const std::string results_path = (fs::path(options.folder) / results_name(options)).string();
+  const Outcome written = replace_whole_file(results_path, results);
+  if (!written) return written.error();
+  done.written.push_back(results_path);
+  if (options.shards == 1) {
+    Expected<std::vector<std::string>> pages =
+        write_sweep_page(options.folder, results_header(plan->table, options.units), page);
+    if (!pages) return pages.error();
+    for (std::string& file : *pages) done.written.push_back(std::move(file));
+  }
+  return done;
+}
+
+namespace {
+
+// A shard's results file: its folder, K and N, and its lines.
+struct ShardFile {
+  fs::path folder;
+  long shard = 0;
+  long shards = 0;
+  std::string path;
+  std::string header;
+  std::vector<std::string> rows;  // each with its line end
+};
+
+// "results-K-of-N.csv": K and N.
+bool shard_name(const std::string& name, long& shard, long& shards) {
+  constexpr std::string_view kHead = "results-", kMiddle = "-of-", kTail = ".csv";
+  if (!name.starts_with(kHead) || !name.ends_with(kTail)) return false;
+  const std::string inner = name.substr(kHead.size(), name.size() - kHead.size() - kTail.size());
+  const std::size_t middle = inner.find(kMiddle);
+  return middle != std::string::npos && whole_number(inner.substr(0, middle), shard) &&
+         whole_number(inner.substr(middle + kMiddle.size()), shards);
+}
+
+Expected<std::vector<ShardFile>> shard_files(const std::vector<std::string>& folders) {
+  std::vector<ShardFile> files;
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    if (error) return failure_at(Status::kCannotOpen, folder, 0, "can't read the folder: %s", error.message().c_str());
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : entries) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      ShardFile file;
+      if (!shard_name(name, file.shard, file.shards)) continue;
+      file.folder = folder;
+      file.path = (fs::path(folder) / name).string();
+      const Expected<std::string> text = read_whole_file(file.path, "the shard's results");
+      if (!text) return text.error();
+      std::size_t at = 0;
+      while (at < text->size()) {
+        const std::size_t end = text->find("\r\n", at);
+        if (end == std::string::npos)
+          return failure_at(Status::kTruncated, file.path, 0, "the file does not end with a whole line");
+        (file.header.empty() ? file.header : file.rows.emplace_back()) = text->substr(at, end + 2 - at);
+        at = end + 2;
+      }
+      if (file.header.empty()) return failure_at(Status::kEmptyFile, file.path, 0, "no header");
+      files.push_back(std::move(file));
+    }
+  }
+  if (files.empty()) return failure(Status::kCannotOpen, "no shard's results (results-K-of-N.csv) in the folders given");
+  return files;
+}
+
+// Checks that the files are the N shards of one sweep, each once.
+Outcome check_shards(const std::vector<ShardFile>& files) {
+  const long shards = files[0].shards;
+  std::vector<const ShardFile*> seen(static_cast<std::size_t>(shards), nullptr);
+  for (const ShardFile& file : files) {
+    if (file.shards != shards || file.shard >= shards)
+      return failure_at(Status::kBadCount, file.path, 0, "a shard of %ld, where %s is one of %ld",
+                        file.shards, files[0].path.c_str(), shards);
+    if (file.header != files[0].header)
+      return failure_at(Status::kBadLine, file.path, 1, "the header differs from that of %s", files[0].path.c_str());
+    const ShardFile*& slot = seen[static_cast<std::size_t>(file.shard)];
+    if (slot != nullptr)
+      return failure_at(Status::kBadCount, file.path, 0, "shard %ld is also %s", file.shard, slot->path.c_str());
+    slot = &file;
+  }
+  for (long k = 0; k < shards; ++k)
+    if (seen[static_cast<std::size_t>(k)] == nullptr)
+      return failure(Status::kBadCount, "shard %ld of %ld is missing: no results-%ld-of-%ld.csv", k, shards, k, shards);
+  return Done{};
+}
+
+}  // namespace
+
+Expected<SweepDone> merge_sweep(const SweepOptions& options) {
+  const Expected<std::vector<ShardFile>> files = shard_files(options.merge);
+  if (!files) return files.error();
+  const Outcome shards = check_shards(*files);
+  if (!shards) return shards.error();
+  // Every row goes to its place in the table; the places must be 1 to M, once each.
+  struct Placed {
+    const ShardFile* file;
+    const std::string* line;
+  };
+  std::vector<std::optional<Placed>> placed;
+  for (const ShardFile& file : *files)
+    for (const std::string& line : file.rows) {
+      long row = 0;
+      if (!whole_number(line.substr(0, line.find(',')), row) || row < 1 || (row - 1) % file.shards != file.shard)
+        return failure_at(Status::kBadLine, file.path, 0, "a row that is not of shard %ld: %s", file.shard,
+                          line.substr(0, line.size() - 2).c_str());
+      if (placed.size() < static_cast<std::size_t>(row)) placed.resize(static_cast<std::size_t>(row));
+      std::optional<Placed>& slot = placed[static_cast<std::size_t>(row - 1)];
+      if (slot) return failure_at(Status::kBadCount, file.path, 0, "row %ld is also in %s", row, slot->file->path.c_str());
+      slot = Placed{&file, &line};
+    }
+  SweepDone done;
+  std::string results = (*files)[0].header;
+  const Expected<std::vector<CsvRecord>> header = split_csv((*files)[0].header, (*files)[0].path);
+  if (!header) return header.error();
+  const std::size_t status_column = column_of_name(header->at(0).fields, kStatusColumn);
+  std::vector<PageCase> page;
+  for (std::size_t n = 0; n < placed.size(); ++n) {
+    if (!placed[n]) return failure(Status::kBadCount, "no shard holds row %zu of the sweep", n + 1);
+    results += *placed[n]->line;
+    const Expected<std::vector<CsvRecord>> record = split_csv(*placed[n]->line, placed[n]->file->path);
+    if (!record) return record.error();
+    PageCase c;
+    c.fields = record->at(0).fields;
+    const fs::path folder = placed[n]->file->folder / kCasesFolder / c.fields.at(1);
+    c.link = fs::relative(folder, options.folder).generic_string();
+    if (status_column < c.fields.size() && c.fields[status_column] == "0") {
+      const Expected<RunFolder> run = read_run_folder(folder.string());
+      if (!run) return run.error();
+      c.curve = case_curve(*run);
+    } else {
+      ++done.refused;
+    }
+    page.push_back(std::move(c));
+  }
+  done.cases = static_cast<long>(placed.size());
+  const std::string results_path = (fs::path(options.folder) / kResultsName).string();
+  const Outcome written = replace_whole_file(results_path, results);
+  if (!written) return written.error();
+  done.written.push_back(results_path);
+  Expected<std::vector<std::string>> pages = write_sweep_page(options.folder, header->at(0).fields, page);
+  if (!pages) return pages.error();
+  for (std::string& file : *pages) done.written.push_back(std::move(file));
+  return done;
+}
+
+}  // namespace riverplume

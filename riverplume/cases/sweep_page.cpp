@@ -1,0 +1,279 @@
+#include "riverplume/cases/sweep_page.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "riverplume/draw/axes.h"
+#include "riverplume/draw/colour.h"
+#include "riverplume/cases/case_files.h"
+
+namespace riverplume {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kWidth = 900;
+constexpr double kHeight = 460;
+constexpr double kMarginLeft = 70;
+constexpr double kMarginTop = 44;
+constexpr double kMarginBottom = 56;
+constexpr double kBarGap = 30;      // between the frame and the colour bar
+constexpr double kBarWidth = 16;
+constexpr double kBarSpace = 130;   // the colour bar and its labels
+constexpr int kMaxTicks = 8;
+constexpr double kLeastStep = 0.8;  // pixels between the points kept of a curve
+constexpr std::size_t kManyCases = 40;  // from this many cases on, the lines are drawn thin
+constexpr double kLabelOffset = 4;
+
+constexpr const char* kCss =
+    ".frame { fill: none; stroke: #333; stroke-width: 1; }\n"
+    ".grid-line { stroke: #000; stroke-opacity: 0.12; stroke-width: 1; }\n"
+    ".tick { stroke: #333; stroke-width: 1; }\n"
+    ".title { font-size: 15px; font-weight: bold; }\n"
+    ".axis-title { font-size: 13px; }\n"
+    ".bed { stroke: #7a5c2e; stroke-width: 2; }\n"
+    ".surface { stroke: #1f5fa8; stroke-width: 1.5; stroke-dasharray: 6 3; }\n"
+    ".case-line { fill: none; stroke-width: 1.6; stroke-opacity: 0.85; }\n"
+    ".case-line.thin { stroke-width: 0.7; stroke-opacity: 0.6; }\n"
+    ".case-line.extreme { stroke-width: 2.4; stroke-opacity: 1; }\n"
+    ".case-name { font-size: 12px; font-weight: bold; }\n";
+
+std::size_t column_of(const std::vector<std::string>& header, const std::string& name) {
+  return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+}
+
+std::optional<double> number_in(const PageCase& c, std::size_t column) {
+  if (column >= c.fields.size()) return std::nullopt;
+  const std::string& text = c.fields[column];
+  double value = 0;
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || parsed.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// The final dilutions of the cases that have curves, and the cases with
+// the lowest and the highest of them (the first of equal ones).
+struct Shading {
+  std::vector<std::optional<double>> value;
+  double lo = 0;
+  double hi = 0;
+  std::optional<std::size_t> lowest, highest;
+};
+
+Shading shading(const std::vector<PageCase>& cases, const std::vector<std::string>& header) {
+  Shading s;
+  const std::size_t column = column_of(header, kFinalDilutionColumn);
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    std::optional<double> v = cases[n].curve.path.empty() ? std::nullopt : number_in(cases[n], column);
+    s.value.push_back(v);
+    if (!v) continue;
+    if (!s.lowest || *v < s.lo) { s.lo = *v; s.lowest = n; }
+    if (!s.highest || *v > s.hi) { s.hi = *v; s.highest = n; }
+  }
+  return s;
+}
+
+// The range of one coordinate of the chosen curves, with 0 in it.
+void widen(double& lo, double& hi, double value) {
+  if (!std::isfinite(value)) return;
+  lo = std::min(lo, value);
+  hi = std::max(hi, value);
+}
+
+// The points of a curve in pixels, without those closer than kLeastStep to
+// the last kept one (the last point is always kept).
+std::vector<Point> thinned(const Frame& frame, const std::vector<Point>& data) {
+  std::vector<Point> out;
+  for (std::size_t n = 0; n < data.size(); ++n) {
+    if (!std::isfinite(data[n].x) || !std::isfinite(data[n].y)) continue;
+    const Point p = to_pixels(frame, data[n]);
+    if (!out.empty() && n + 1 < data.size() &&
+        std::hypot(p.x - out.back().x, p.y - out.back().y) < kLeastStep)
+      continue;
+    out.push_back(p);
+  }
+  return out;
+}
+
+// One picture: the frame, the curves (`pick` chooses a case's curve), the
+// extreme cases named at their curves' ends, and the colour bar.
+struct Chart {
+  std::string title;
+  std::string x_title;
+  std::string y_title;
+  const std::vector<Point>& (*pick)(const CaseCurve&);
+};
+
+const std::vector<Point>& path_of(const CaseCurve& c) { return c.path; }
+const std::vector<Point>& dilution_of(const CaseCurve& c) { return c.dilution; }
+
+std::string case_id(const PageCase& c) { return c.fields.size() > 1 ? c.fields[1] : ""; }
+
+Frame chart_frame(const std::vector<PageCase>& cases, const Chart& chart, Ticks& xt, Ticks& yt,
+                  bool with_depth) {
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  for (const PageCase& c : cases) {
+    for (const Point& p : chart.pick(c.curve)) {
+      widen(x0, x1, p.x);
+      widen(y0, y1, p.y);
+    }
+    if (with_depth) widen(y0, y1, c.curve.depth);
+  }
+  xt = nice_ticks(x0, x1, kMaxTicks);
+  yt = nice_ticks(y0, y1, kMaxTicks);
+  Frame frame;
+  frame.left = kMarginLeft;
+  frame.top = kMarginTop;
+  frame.width = kWidth - kMarginLeft - kBarGap - kBarSpace;
+  frame.height = kHeight - kMarginTop - kMarginBottom;
+  frame.x0 = xt.lo;
+  frame.x1 = xt.hi;
+  frame.y0 = yt.lo;
+  frame.y1 = yt.hi;
+  return frame;
+}
+
+void draw_curves(Svg& svg, const Frame& frame, const std::vector<PageCase>& cases,
+                 const Shading& shade, const Chart& chart) {
+  const std::string width_class = cases.size() >= kManyCases ? "case-line thin" : "case-line";
+  svg_group_begin(svg, "cases");
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    if (!shade.value[n] || n == shade.lowest || n == shade.highest) continue;
+    const std::string colour = colour_text(scale_colour(scale_position(*shade.value[n], shade.lo, shade.hi)));
+    svg_group_begin(svg, "case", "stroke=\"" + colour + "\"");
+    svg_polyline(svg, thinned(frame, chart.pick(cases[n].curve)), false, width_class);
+    svg_group_end(svg);
+  }
+  svg_group_end(svg);
+  // The extremes last, on top, and named at the end of their curves.
+  svg_group_begin(svg, "extremes");
+  for (const std::optional<std::size_t>& n : {shade.lowest, shade.highest}) {
+    if (!n) continue;
+    const PageCase& c = cases[*n];
+    const std::string colour = colour_text(scale_colour(scale_position(*shade.value[*n], shade.lo, shade.hi)));
+    const std::vector<Point> points = thinned(frame, chart.pick(c.curve));
+    svg_group_begin(svg, "case", "stroke=\"" + colour + "\"");
+    svg_polyline(svg, points, false, "case-line extreme");
+    svg_group_end(svg);
+    if (points.empty()) continue;
+    const std::string name = (n == shade.lowest ? "lowest: " : "highest: ") + case_id(c);
+    svg_text(svg, {points.back().x + kLabelOffset, points.back().y - kLabelOffset}, name, "case-name");
+    if (shade.lowest == shade.highest) break;
+  }
+  svg_group_end(svg);
+}
+
+std::string draw_chart(const std::vector<PageCase>& cases, const std::vector<std::string>& header,
+                       const Chart& chart, bool side_view) {
+  Svg svg;
+  svg_begin(svg, kWidth, kHeight, chart.title, kCss);
+  svg_text(svg, {kMarginLeft, 26}, chart.title, "title");
+  Ticks xt, yt;
+  const Frame frame = chart_frame(cases, chart, xt, yt, side_view);
+  draw_axes(svg, frame, xt, yt, chart.x_title, chart.y_title);
+  if (side_view) {
+    // The bed, and the surface of each depth among the cases.
+    svg_line(svg, to_pixels(frame, {frame.x0, 0}), to_pixels(frame, {frame.x1, 0}), "bed");
+    std::vector<double> depths;
+    for (const PageCase& c : cases)
+      if (!c.curve.path.empty() && std::find(depths.begin(), depths.end(), c.curve.depth) == depths.end())
+        depths.push_back(c.curve.depth);
+    for (double depth : depths)
+      svg_line(svg, to_pixels(frame, {frame.x0, depth}), to_pixels(frame, {frame.x1, depth}), "surface");
+  }
+  const Shading shade = shading(cases, header);
+  draw_curves(svg, frame, cases, shade, chart);
+  if (shade.lowest)
+    draw_colour_bar(svg, frame.left + frame.width + kBarGap, frame.top, kBarWidth, frame.height,
+                    nice_ticks(shade.lo, shade.hi, kMaxTicks), "final dilution", false, "");
+  svg_end(svg);
+  return svg.text;
+}
+
+std::string cell(const std::string& text, bool number) {
+  return std::string(number ? "<td class=\"number\">" : "<td>") + xml_escape(text) + "</td>";
+}
+
+bool looks_numeric(const std::string& text) {
+  double value = 0;
+  return !text.empty() &&
+         std::from_chars(text.data(), text.data() + text.size(), value).ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string draw_sweep_paths(const std::vector<PageCase>& cases, const std::vector<std::string>& header) {
+  const Chart chart{"Plume paths of " + std::to_string(cases.size()) + " cases (side view)",
+                    "distance downstream X [ft]", "elevation above the bed Y [ft]", path_of};
+  return draw_chart(cases, header, chart, true);
+}
+
+std::string draw_sweep_dilution(const std::vector<PageCase>& cases, const std::vector<std::string>& header) {
+  const Chart chart{"Dilution along the path of " + std::to_string(cases.size()) + " cases",
+                    "distance along the path s [ft]", "dilution", dilution_of};
+  return draw_chart(cases, header, chart, false);
+}
+
+std::string sweep_page_html(const std::vector<std::string>& header, const std::vector<PageCase>& cases) {
+  long completed = 0;
+  for (const PageCase& c : cases) completed += c.curve.path.empty() ? 0 : 1;
+  std::string html =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Sweep of " + std::to_string(cases.size()) + " cases</title>\n<style>\n"
+      "body { font-family: sans-serif; margin: 1.5em; color: #222; }\n"
+      "table { border-collapse: collapse; font-size: 12px; }\n"
+      "th, td { border: 1px solid #ccc; padding: 2px 6px; white-space: nowrap; }\n"
+      "th { background: #eef2f6; }\n"
+      "td.number { text-align: right; font-variant-numeric: tabular-nums; }\n"
+      "tr.refused td { background: #fbe9e7; }\n"
+      ".scroll { overflow-x: auto; }\n"
+      "img { max-width: 100%; }\n"
+      "</style>\n</head>\n<body>\n";
+  html += "<h1>Sweep of " + std::to_string(cases.size()) + " cases</h1>\n";
+  html += "<p>" + std::to_string(completed) + " completed by jetpath, " +
+          std::to_string(static_cast<long>(cases.size()) - completed) +
+          " not. Every number of the table is in <a href=\"results.csv\">results.csv</a>; "
+          "each case's deck, console, files and exports are in its folder.</p>\n";
+  for (const char* picture : {kSweepPathsName, kSweepDilutionName})
+    html += "<figure><a href=\"" + std::string(picture) + "\"><img src=\"" + picture +
+            "\" alt=\"" + picture + "\"></a></figure>\n";
+  html += "<h2>Results</h2>\n<div class=\"scroll\">\n<table>\n<tr>";
+  for (const std::string& name : header) html += "<th>" + xml_escape(name) + "</th>";
+  html += "</tr>\n";
+  const std::size_t case_column = column_of(header, kCaseColumn);
+  for (const PageCase& c : cases) {
+    html += c.curve.path.empty() ? "<tr class=\"refused\">" : "<tr>";
+    for (std::size_t n = 0; n < c.fields.size(); ++n) {
+      if (n == case_column)
+        html += "<td><a href=\"" + xml_escape(c.link) + "/\">" + xml_escape(c.fields[n]) + "</a></td>";
+      else
+        html += cell(c.fields[n], looks_numeric(c.fields[n]));
+    }
+    html += "</tr>\n";
+  }
+  html += "</table>\n</div>\n</body>\n</html>\n";
+  return html;
+}
+
+Expected<std::vector<std::string>> write_sweep_page(const std::string& folder,
+                                                    const std::vector<std::string>& header,
+                                                    const std::vector<PageCase>& cases) {
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {kSweepPathsName, draw_sweep_paths(cases, header)},
+      {kSweepDilutionName, draw_sweep_dilution(cases, header)},
+      {kSweepPageName, sweep_page_html(header, cases)}};
+  std::vector<std::string> written;
+  for (const auto& [name, bytes] : files) {
+    const std::string path = (fs::path(folder) / name).string();
+    const Outcome committed = replace_whole_file(path, bytes);
+    if (!committed) return committed.error();
+    written.push_back(path);
+  }
+  return written;
+}
+
+}  // namespace riverplume

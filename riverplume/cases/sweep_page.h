@@ -1,0 +1,41 @@
+// The sweep's comparison page, report.html: every case's path in one side
+// view, every case's dilution against the distance along its path in one
+// chart (the cases of the extreme final dilutions named), the table of
+// results in the cases' order and links to each case's folder. Plain HTML
+// and two SVG pictures beside it, no script.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "riverplume/cases/sweep_results.h"
+#include "riverplume/expected.h"
+
+namespace riverplume {
+
+constexpr const char* kSweepPageName = "report.html";
+constexpr const char* kSweepPathsName = "sweep-paths.svg";
+constexpr const char* kSweepDilutionName = "sweep-dilution.svg";
+
+// One case as the page shows it: its row of results.csv, the link to its
+// folder (relative to the page's folder) and its curves (empty when jetpath
+// did not complete it).
+struct PageCase {
+  std::vector<std::string> fields;
+  std::string link;
+  CaseCurve curve;
+};
+
+// The two pictures as SVG text.
+std::string draw_sweep_paths(const std::vector<PageCase>& cases, const std::vector<std::string>& header);
+std::string draw_sweep_dilution(const std::vector<PageCase>& cases, const std::vector<std::string>& header);
+
+// The page's HTML.
+std::string sweep_page_html(const std::vector<std::string>& header, const std::vector<PageCase>& cases);
+
+// Writes the page and its pictures into `folder`; returns their paths.
+Expected<std::vector<std::string>> write_sweep_page(const std::string& folder,
+                                                    const std::vector<std::string>& header,
+                                                    const std::vector<PageCase>& cases);
+
+}  // namespace riverplume
