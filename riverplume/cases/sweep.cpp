@@ -418,6 +418,8 @@ Expected<SweepDone> merge_sweep(const SweepOptions& options) {
   if (!header) return header.error();
   const std::size_t status_column = column_of_name(header->at(0).fields, kStatusColumn);
   std::vector<PageCase> page;
+  fs::path page_folder = fs::absolute(options.folder).lexically_normal();
+  if (page_folder.filename().empty()) page_folder = page_folder.parent_path();  // "DIR/"
   for (std::size_t n = 0; n < placed.size(); ++n) {
     if (!placed[n]) return failure(Status::kBadCount, "no shard holds row %zu of the sweep", n + 1);
     results += *placed[n]->line;
@@ -426,7 +428,7 @@ Expected<SweepDone> merge_sweep(const SweepOptions& options) {
     PageCase c;
     c.fields = record->at(0).fields;
     const fs::path folder = placed[n]->file->folder / kCasesFolder / c.fields.at(1);
-    c.link = fs::relative(folder, options.folder).generic_string();
+    c.link = fs::absolute(folder).lexically_normal().lexically_relative(page_folder).generic_string();
     if (status_column < c.fields.size() && c.fields[status_column] == "0") {
       const Expected<RunFolder> run = read_run_folder(folder.string());
       if (!run) return run.error();
@@ -437,6 +439,10 @@ Expected<SweepDone> merge_sweep(const SweepOptions& options) {
     page.push_back(std::move(c));
   }
   done.cases = static_cast<long>(placed.size());
+  std::error_code error;
+  fs::create_directories(options.folder, error);
+  if (error)
+    return failure_at(Status::kCannotWrite, options.folder, 0, "can't make the folder: %s", error.message().c_str());
   const std::string results_path = (fs::path(options.folder) / kResultsName).string();
   const Outcome written = replace_whole_file(results_path, results);
   if (!written) return written.error();

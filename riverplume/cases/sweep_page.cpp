@@ -27,7 +27,9 @@ constexpr double kBarSpace = 130;   // the colour bar and its labels
 constexpr int kMaxTicks = 8;
 constexpr double kLeastStep = 0.8;  // pixels between the points kept of a curve
 constexpr std::size_t kManyCases = 40;  // from this many cases on, the lines are drawn thin
-constexpr double kLabelOffset = 4;
+constexpr double kLabelOffset = 4;        // pixels between a curve's end and its name
+constexpr double kLabelBelow = 16;        // ... for a name below the end
+constexpr double kLabelRightFraction = 0.7;  // of the frame's width: names right of it go left
 
 constexpr const char* kCss =
     ".frame { fill: none; stroke: #333; stroke-width: 1; }\n"
@@ -160,8 +162,14 @@ void draw_curves(Svg& svg, const Frame& frame, const std::vector<PageCase>& case
     svg_polyline(svg, points, false, "case-line extreme");
     svg_group_end(svg);
     if (points.empty()) continue;
-    const std::string name = (n == shade.lowest ? "lowest: " : "highest: ") + case_id(c);
-    svg_text(svg, {points.back().x + kLabelOffset, points.back().y - kLabelOffset}, name, "case-name");
+    // Above the end of the highest curve, below that of the lowest; left of
+    // the end when it lies near the frame's right side.
+    const bool lowest = n == shade.lowest;
+    const std::string name = (lowest ? "lowest: " : "highest: ") + case_id(c);
+    const bool near_right = points.back().x > frame.left + kLabelRightFraction * frame.width;
+    const Point at{points.back().x + (near_right ? -kLabelOffset : kLabelOffset),
+                   points.back().y + (lowest ? kLabelBelow : -kLabelOffset)};
+    svg_text(svg, at, name, "case-name", near_right ? Anchor::kEnd : Anchor::kStart);
     if (shade.lowest == shade.highest) break;
   }
   svg_group_end(svg);
