@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include "riverplume/draw/axes.h"
@@ -25,7 +26,7 @@ constexpr double kBarGap = 30;      // between the frame and the colour bar
 constexpr double kBarWidth = 16;
 constexpr double kBarSpace = 130;   // the colour bar and its labels
 constexpr int kMaxTicks = 8;
-constexpr double kLeastStep = 0.8;  // pixels between the points kept of a curve
+constexpr double kLeastStep = 2;  // pixels between the points kept of a curve
 constexpr std::size_t kManyCases = 40;  // from this many cases on, the lines are drawn thin
 constexpr double kLabelOffset = 4;        // pixels between a curve's end and its name
 constexpr double kLabelBelow = 16;        // ... for a name below the end
@@ -270,10 +271,14 @@ std::string sweep_page_html(const std::vector<std::string>& header, const std::v
 Expected<std::vector<std::string>> write_sweep_page(const std::string& folder,
                                                     const std::vector<std::string>& header,
                                                     const std::vector<PageCase>& cases) {
+  // The three files are drawn at once: with a thousand cases each takes a
+  // good part of the sweep's own time.
+  std::future<std::string> paths = std::async(std::launch::async, [&] { return draw_sweep_paths(cases, header); });
+  std::future<std::string> dilution =
+      std::async(std::launch::async, [&] { return draw_sweep_dilution(cases, header); });
+  std::string html = sweep_page_html(header, cases);
   const std::vector<std::pair<const char*, std::string>> files = {
-      {kSweepPathsName, draw_sweep_paths(cases, header)},
-      {kSweepDilutionName, draw_sweep_dilution(cases, header)},
-      {kSweepPageName, sweep_page_html(header, cases)}};
+      {kSweepPathsName, paths.get()}, {kSweepDilutionName, dilution.get()}, {kSweepPageName, std::move(html)}};
   std::vector<std::string> written;
   for (const auto& [name, bytes] : files) {
     const std::string path = (fs::path(folder) / name).string();

@@ -27,6 +27,25 @@ PendingFile::~PendingFile() {
   if (!committed && !temporary.empty()) std::remove(temporary.c_str());
 }
 
+namespace {
+
+// The process's file mode mask, read without changing it: the sweep writes
+// exports from several threads at once, and a mask set to 0 for a moment by
+// one of them would be inherited by the jetpath another one starts (or kept
+// at 0 when two of them swap it at once).
+mode_t process_umask() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  char line[256];
+  unsigned mask = 0;
+  bool found = false;
+  while (status != nullptr && !found && std::fgets(line, sizeof line, status) != nullptr)
+    found = std::sscanf(line, "Umask: %o", &mask) == 1;
+  if (status != nullptr) std::fclose(status);
+  return found ? static_cast<mode_t>(mask) : static_cast<mode_t>(022);
+}
+
+}  // namespace
+
 Expected<PendingFile> begin_file(const std::string& path, bool open_stream) {
   PendingFile file;
   file.path = path;
@@ -36,9 +55,7 @@ Expected<PendingFile> begin_file(const std::string& path, bool open_stream) {
     return failure_at(Status::kCannotWrite, path, 0, "can't create output file: %s", std::strerror(errno));
   file.temporary = temporary;
   // mkstemp makes the file private; an export is as readable as any result file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
+  fchmod(descriptor, 0666 & ~process_umask());
   if (!open_stream) {
     close(descriptor);
     return file;

@@ -13,6 +13,13 @@
 #include "riverplume/cases/case_units.h"
 #include "riverplume/cases/csv_text.h"
 #include "riverplume/cases/jetpath_process.h"
+#include "riverplume/formats/output_file.h"
+#include "tests/support/blackbox.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
 
 namespace riverplume {
 namespace {
@@ -289,6 +296,33 @@ TEST(CsvText, QuotesLineEndsAndBlanks) {
   EXPECT_EQ((*records)[0].fields, (std::vector<std::string>{"a", "b, \"c\"", ""}));
   EXPECT_EQ((*records)[1].line, 2);
   EXPECT_EQ((*records)[1].fields, (std::vector<std::string>{"x\ny", "z"}));
+}
+
+TEST(OutputFiles, ManyAtOnceKeepTheProcesssMask) {
+  // The sweep writes exports from several threads at once: none may clear
+  // the file mode mask, not even for a moment (a jetpath started then
+  // inherits it), and every file gets the mode the mask gives.
+  blackbox::TempDir dir;
+  const mode_t saved = umask(022);
+  std::vector<std::thread> threads;
+  std::vector<std::string> modes(16);
+  for (std::size_t t = 0; t < modes.size(); ++t)
+    threads.emplace_back([&, t] {
+      for (int n = 0; n < 300; ++n) {
+        const std::string path = dir.file("f" + std::to_string(t) + "-" + std::to_string(n));
+        Expected<PendingFile> file = begin_file(path, true);
+        if (!file || !commit_file(*file)) return;
+        struct stat info {};
+        stat(path.c_str(), &info);
+        if ((info.st_mode & 0777) != 0644) modes[t] = path;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  const mode_t after = umask(saved);
+  EXPECT_EQ(after, 022);
+  for (const std::string& path : modes) EXPECT_EQ(path, "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator()),
+            16 * 300);
 }
 
 }  // namespace
