@@ -31,6 +31,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
 install(FILES
           ${PROJECT_SOURCE_DIR}/examples/README.md
           ${PROJECT_SOURCE_DIR}/examples/warm_round.dck
+          ${PROJECT_SOURCE_DIR}/examples/warm_round_sweep.csv
           ${PROJECT_SOURCE_DIR}/examples/brine_slot.dck
           ${PROJECT_SOURCE_DIR}/examples/survey.xyzc
           ${PROJECT_SOURCE_DIR}/examples/PLUME.p2d

@@ -2,7 +2,11 @@
 # Runs the example study from the deck to the seeds:
 #   jetpath on both decks, scatgrd on the survey, the grid copied to
 #   PLUME.tb3 beside the outline PLUME.p2d, and sowgen on that prefix;
-#   with RIVERPLUME, the pictures of the results and the page report.html.
+#   with RIVERPLUME, the decks run through `riverplume run` (jetpath in the
+#   deck's folder, its console kept, path.csv and summary.csv exported), then
+#   the pictures of the results, the exports of the grid and the seeds, a
+#   sweep of 36 cases around the warm round jet (warm_round_sweep.csv) and the
+#   page report.html, which links every file and the sweep's own page.
 # Usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN [RIVERPLUME]
 # WORK_DIR is emptied and refilled; each program runs in a folder of its own,
 # since every program writes fixed file names. Each program's console is
@@ -53,8 +57,15 @@ work=$(realpath "$work")
 
 for deck in warm_round brine_slot; do
   cp "$examples/$deck.dck" "$work/$deck/"
-  heading "jetpath $deck.dck"
-  run_saved "$work/$deck" jetpath.txt out "$jetpath" "$deck.dck"
+  if [ -n "$riverplume" ]; then
+    # The same jetpath run, started by the front door in the deck's folder.
+    heading "riverplume run $deck.dck"
+    "$riverplume" run "$work/$deck/$deck.dck" -o "$work/$deck"
+    cat "$work/$deck/jetpath.txt"
+  else
+    heading "jetpath $deck.dck"
+    run_saved "$work/$deck" jetpath.txt out "$jetpath" "$deck.dck"
+  fi
 done
 
 cp "$examples/survey.xyzc" "$examples/PLUME.p2d" "$work/survey/"
@@ -68,10 +79,16 @@ heading "sowgen $prefix $seeds $threshold"
 run_saved "$work/survey" sowgen.txt err "$sowgen" "$prefix" "$seeds" "$threshold"
 
 if [ -n "$riverplume" ]; then
-  heading "riverplume: pictures and report"
+  heading "riverplume: pictures"
   for deck in warm_round brine_slot; do "$riverplume" plot path "$work/$deck"; done
   "$riverplume" plot grid "$work/survey/scatgrd.tb3"
   "$riverplume" plot seeds "$work/survey/$prefix"
+  heading "riverplume: exports of the grid and the seeds"
+  "$riverplume" export "$work/survey/scatgrd.tb3" "$work/survey/$prefix"
+  heading "riverplume: a sweep of 36 cases around warm_round.dck"
+  "$riverplume" sweep "$examples/warm_round_sweep.csv" --base "$examples/warm_round.dck" \
+    -o "$work/sweep"
+  heading "riverplume: the report"
   "$riverplume" report "$work"
 fi
 
@@ -88,6 +105,10 @@ RESULTS
 if [ -n "$riverplume" ]; then
   cat <<REPORT
 pictures        jetpath.svg in each deck's folder, $work/survey/scatgrd.tb3.svg, $work/survey/PLUME.svg
+exports         path.csv and summary.csv in each deck's folder; in $work/survey/: scatgrd.nc,
+                  scatgrd.tif, PLUME-seeds.csv, PLUME.geojson
+sweep           $work/sweep/results.csv (one row per case), $work/sweep/report.html,
+                  each case in $work/sweep/cases/CASE/
 report          open $work/report.html in a web browser
 REPORT
 fi

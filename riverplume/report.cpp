@@ -267,14 +267,37 @@ std::string study_report_html(const std::string& study_dir, const std::string& o
     }
     if (fs::exists(folder / "SOWGEN.LOG")) sowgen_numbers(html, folder);
   }
+  // A sweep's folder holds its page, its results and a folder per case,
+  // which its page links; the study's page links the sweep's.
+  std::vector<fs::path> sweeps;
+  for (const fs::path& folder : folders)
+    if (fs::exists(folder / "results.csv") && fs::exists(folder / "report.html")) sweeps.push_back(folder);
+  if (!sweeps.empty()) html += "<h2>Sweeps</h2>\n";
+  for (const fs::path& folder : sweeps) {
+    const std::string page = relative_link(folder / "report.html", page_dir);
+    html += "<p>" + xml_escape(folder.filename().string()) + ": " +
+            std::to_string(console_lines((folder / "results.csv").string()).size() - 1) +
+            " cases, each in a folder of its own; <a href=\"" + page +
+            "\">the sweep's page</a> compares them and links each case's folder.</p>\n";
+    if (fs::exists(folder / "sweep-dilution.svg")) {
+      picture(html, folder / "sweep-dilution.svg", page_dir, "dilutions of " + folder.filename().string(),
+              "Dilution along the path of every case of the sweep");
+      ++pictures;
+    }
+  }
   if (pictures == 0)
     fail_at(Status::kEmptyFile, study_dir, 0,
             "no pictures found: run riverplume plot path, grid and seeds in the study's folders first");
 
   html += "<h2>Files the study wrote</h2>\n<table>\n<tr><th>file</th><th>size</th></tr>\n";
   std::vector<fs::path> files;
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(study))
-    if (e.is_regular_file()) files.push_back(e.path());
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(study)) {
+    const bool in_case = std::any_of(sweeps.begin(), sweeps.end(), [&](const fs::path& sweep) {
+      const fs::path relative = e.path().lexically_relative(sweep);
+      return !relative.empty() && *relative.begin() == "cases";
+    });
+    if (e.is_regular_file() && !in_case) files.push_back(e.path());
+  }
   std::sort(files.begin(), files.end());
   const fs::path page = fs::absolute(fs::path(output)).lexically_normal();
   for (const fs::path& file : files) {

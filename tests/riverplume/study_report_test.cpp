@@ -89,15 +89,30 @@ TEST_F(StudyReport, PageLinksEveryFileAndShowsTheKeyNumbers) {
   for (const char* picture : {"warm_round/jetpath.svg", "brine_slot/jetpath.svg",
                               "survey/scatgrd.tb3.svg", "survey/PLUME.svg"})
     EXPECT_NE(page.find(std::string("<img src=\"") + picture + "\""), std::string::npos) << picture;
-  // Every file the study wrote, by a link relative to the page.
-  int files = 0;
+  // Every file the study wrote, by a link relative to the page; a sweep's
+  // cases by a link to their folder from the sweep's page, which the study's
+  // page links.
+  EXPECT_NE(page.find("<a href=\"sweep/report.html\">"), std::string::npos);
+  const std::string sweep_page = read_file(work + "/sweep/report.html");
+  int files = 0, case_files = 0;
   for (const auto& e : fs::recursive_directory_iterator(work)) {
-    if (!e.is_regular_file() || e.path().filename() == "report.html") continue;
+    if (!e.is_regular_file() || e.path() == fs::path(work) / "report.html") continue;
     const std::string link = fs::relative(e.path(), work).generic_string();
+    if (link.starts_with("sweep/cases/")) {
+      const std::string folder = link.substr(6, link.find('/', 12) - 6);
+      EXPECT_NE(sweep_page.find("<a href=\"" + folder + "/\">"), std::string::npos) << link;
+      ++case_files;
+      continue;
+    }
     EXPECT_NE(page.find("<a href=\"" + link + "\">"), std::string::npos) << link;
     ++files;
   }
-  EXPECT_GT(files, 20);
+  EXPECT_GT(files, 30);
+  EXPECT_EQ(case_files, 36 * 9);  // deck, console, run.txt, four jetpath files, two exports
+  // The exports of both runs, the grid and the seeds among them.
+  for (const char* file : {"warm_round/path.csv", "brine_slot/summary.csv", "survey/scatgrd.nc",
+                           "survey/scatgrd.tif", "survey/PLUME-seeds.csv", "survey/PLUME.geojson"})
+    EXPECT_NE(page.find("<a href=\"" + std::string(file) + "\">"), std::string::npos) << file;
   // Nothing to fetch from a network, nothing to run.
   EXPECT_EQ(page.find("http"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
@@ -222,7 +237,7 @@ TEST_F(StudyReport, BrowserShowsEveryPicture) {
   fs::copy_file(png, SCREENSHOT_PATH, fs::copy_options::overwrite_existing);
 
   const std::vector<Box> frames = find_frames(image);
-  ASSERT_EQ(frames.size(), 4u) << "pictures framed on the page (screenshot " << SCREENSHOT_PATH << ")";
+  ASSERT_EQ(frames.size(), 5u) << "pictures framed on the page (the fifth: the sweep's dilutions) (screenshot " << SCREENSHOT_PATH << ")";
   for (const Box& b : frames) {
     SCOPED_TRACE("picture at y = " + std::to_string(b.y) + " (" SCREENSHOT_PATH ")");
     long inked = 0, total = 0;
@@ -234,8 +249,10 @@ TEST_F(StudyReport, BrowserShowsEveryPicture) {
         if (p[0] < 250 || p[1] < 250 || p[2] < 250) ++inked;
         colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
       }
-    // A picture that did not load leaves a white box with a small icon.
-    EXPECT_GT(static_cast<double>(inked) / static_cast<double>(total), 0.25);
+    // A picture that did not load leaves a white box with a small icon; the
+    // last, the sweep's chart of thin lines, inks less than the others.
+    const double least_inked = &b == &frames.back() ? 0.04 : 0.25;
+    EXPECT_GT(static_cast<double>(inked) / static_cast<double>(total), least_inked);
     EXPECT_GT(colours.size(), 100u);
     EXPECT_GT(b.width, 600);
     EXPECT_GT(b.height, 300);
