@@ -26,7 +26,7 @@ constexpr double kBarGap = 30;      // between the frame and the colour bar
 constexpr double kBarWidth = 16;
 constexpr double kBarSpace = 130;   // the colour bar and its labels
 constexpr int kMaxTicks = 8;
-constexpr double kLeastStep = 2;  // pixels between the points kept of a curve
+constexpr double kLeastDeviation = 0.6;  // pixels off a curve's drawn line that a point may lie
 constexpr std::size_t kManyCases = 40;  // from this many cases on, the lines are drawn thin
 constexpr double kLabelOffset = 4;        // pixels between a curve's end and its name
 constexpr double kLabelBelow = 16;        // ... for a name below the end
@@ -87,17 +87,24 @@ void widen(double& lo, double& hi, double value) {
   hi = std::max(hi, value);
 }
 
-// The points of a curve in pixels, without those closer than kLeastStep to
-// the last kept one (the last point is always kept).
+// The points of a curve in pixels, without those that lie within
+// kLeastDeviation of the straight line from the last point kept to the
+// next one (the first and last points are always kept): plume paths are
+// nearly straight, and a thousand of them stay a few hundred kB.
 std::vector<Point> thinned(const Frame& frame, const std::vector<Point>& data) {
+  std::vector<Point> points;
+  for (const Point& p : data)
+    if (std::isfinite(p.x) && std::isfinite(p.y)) points.push_back(to_pixels(frame, p));
   std::vector<Point> out;
-  for (std::size_t n = 0; n < data.size(); ++n) {
-    if (!std::isfinite(data[n].x) || !std::isfinite(data[n].y)) continue;
-    const Point p = to_pixels(frame, data[n]);
-    if (!out.empty() && n + 1 < data.size() &&
-        std::hypot(p.x - out.back().x, p.y - out.back().y) < kLeastStep)
-      continue;
-    out.push_back(p);
+  for (std::size_t n = 0; n < points.size(); ++n) {
+    if (!out.empty() && n + 1 < points.size()) {
+      const Point a = out.back(), b = points[n + 1], p = points[n];
+      const double length = std::hypot(b.x - a.x, b.y - a.y);
+      const double off = length > 0 ? std::fabs((b.x - a.x) * (a.y - p.y) - (a.x - p.x) * (b.y - a.y)) / length
+                                    : std::hypot(p.x - a.x, p.y - a.y);
+      if (off < kLeastDeviation) continue;
+    }
+    out.push_back(points[n]);
   }
   return out;
 }
