@@ -147,6 +147,7 @@ JetpathStop jetpath_stop(const ChildEnd& end, const std::string& console) {
   if (end.signal == 0 && end.exit_code == 0) return stop;
   stop.message = last_message(console);
   if (end.signal != 0) {
+    stop.signal = end.signal;
     stop.status = -1;
     stop.front_door = Status::kJetpathFailed;
     stop.message = "jetpath was ended by signal " + std::to_string(end.signal) + " (" +

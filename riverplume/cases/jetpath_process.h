@@ -32,6 +32,7 @@ struct JetpathStop {
   int status = 0;  // 0, or the status jetpath ended with (345 to 700); -1 when not one of its own
   Status front_door = Status::kOk;
   std::string message;  // jetpath's message, one line; empty after a complete run
+  int signal = 0;       // the signal that ended jetpath, or 0
 };
 
 // Maps the end of a run into the front door's table. jetpath's statuses

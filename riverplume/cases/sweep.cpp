@@ -163,7 +163,10 @@ CaseOutcome sweep_case(const SweepPlan& plan, std::size_t index, UnitSystem unit
       outcome.failure = fresh.error();
       return outcome;
     }
-    fs::rename(partial, folder, error);
+    // A jetpath ended by a signal (Ctrl-C reaches the whole process group,
+    // a scheduler kills it) did not finish the case: its folder keeps the
+    // temporary name, and the next sweep runs it again.
+    if (fresh->stop.signal == 0) fs::rename(partial, folder, error);
     if (error) {
       outcome.failure = failure_at(Status::kCannotWrite, folder.string(), 0,
                                    "can't name the case's folder: %s", error.message().c_str());

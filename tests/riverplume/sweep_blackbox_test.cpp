@@ -234,23 +234,52 @@ std::vector<std::string> complete_cases(const std::string& cases) {
   return names;
 }
 
+// A copy of riverplume in DIR/bin with a jetpath beside it: a shell script
+// that runs `before`, then the real jetpath, then `after`, keeping its status.
+std::string riverplume_beside(const TempDir& dir, const std::string& before, const std::string& after) {
+  const std::string bin = dir.file("bin");
+  fs::create_directories(bin);
+  fs::copy_file(RIVERPLUME_EXE, bin + "/riverplume");
+  write_file(bin + "/jetpath", "#!/bin/sh\n" + before + "\n\"" + JETPATH_EXE +
+                                   "\" \"$@\"\nstatus=$?\n" + after + "\nexit $status\n");
+  fs::permissions(bin + "/jetpath", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  return bin + "/riverplume";
+}
+
+TEST(Sweep, ACaseEndedByASignalIsRunAgain) {
+  TempDir dir;
+  // The jetpath of case k05 is killed before it starts, as Ctrl-C or a
+  // scheduler would end it.
+  const std::string killing = riverplume_beside(dir, "[ \"$1\" = k05.dck ] && kill -KILL $$", "");
+  write_file(dir.file("cases.csv"), twelve_cases());
+  const std::vector<std::string> args = {"sweep", "cases.csv", "--base", kBaseDeck};
+  const RunResult run = riverplume(args, dir.path, killing);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("12 cases: 12 run, 0 kept from an earlier sweep; 2 not completed")) << run.out;
+  const auto rows = results_rows(dir.file("cases/results.csv"));
+  EXPECT_EQ(rows.at(4).at("jetpath_status"), "");
+  EXPECT_EQ(rows.at(4).at("jetpath_message"), "jetpath was ended by signal 9 (Killed)");
+  EXPECT_FALSE(fs::exists(dir.file("cases/cases/k05")));
+  EXPECT_TRUE(fs::exists(dir.file("cases/cases/.partial-k05")));
+  // Run again with jetpath whole: only that case runs.
+  const RunResult again = riverplume(args, dir.path);
+  EXPECT_TRUE(again.out.starts_with("12 cases: 1 run, 11 kept from an earlier sweep; 1 not completed")) << again.out;
+  EXPECT_FALSE(fs::exists(dir.file("cases/cases/.partial-k05")));
+  EXPECT_EQ(results_rows(dir.file("cases/results.csv")).at(4).at("jetpath_status"), "0");
+}
+
 TEST(Sweep, AKilledSweepResumesWithTheMissingCases) {
   TempDir dir;
   // riverplume with a jetpath beside it that takes a tenth of a second a
   // case, so that the sweep is surely killed mid-way.
-  const std::string bin = dir.file("bin");
-  fs::create_directories(bin);
-  fs::copy_file(RIVERPLUME_EXE, bin + "/riverplume");
-  write_file(bin + "/jetpath", std::string("#!/bin/sh\n\"") + JETPATH_EXE +
-                                   "\" \"$@\"\nstatus=$?\nsleep 0.1\nexit $status\n");
-  fs::permissions(bin + "/jetpath", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  const std::string riverplume_slow = riverplume_beside(dir, "", "sleep 0.1");
   std::string table = "case,Qdis,Tdis\n";
   for (int n = 1; n <= 24; ++n)
     table += "s" + std::to_string(n) + "," + std::to_string(n == 9 ? -1 : 20 + 3 * n) + "," +
              std::to_string(85 + n) + "\n";
   write_file(dir.file("cases.csv"), table);
   const std::vector<std::string> args = {"sweep", "cases.csv", "--base", kBaseDeck, "-j", "2"};
-  const pid_t pid = start_sweep(bin + "/riverplume", args, dir.path);
+  const pid_t pid = start_sweep(riverplume_slow, args, dir.path);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (complete_cases(dir.file("cases/cases")).size() < 4 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -264,7 +293,7 @@ TEST(Sweep, AKilledSweepResumesWithTheMissingCases) {
   std::map<std::string, fs::file_time_type> times;
   for (const std::string& id : kept) times[id] = fs::last_write_time(dir.file("cases/cases/" + id + "/jetpath.txt"));
 
-  const RunResult resumed = riverplume(args, dir.path, bin + "/riverplume");
+  const RunResult resumed = riverplume(args, dir.path, riverplume_slow);
   ASSERT_EQ(resumed.status, 0) << resumed.err;
   EXPECT_TRUE(resumed.out.starts_with(std::to_string(24) + " cases: " + std::to_string(24 - kept.size()) +
                                       " run, " + std::to_string(kept.size()) +
