@@ -55,6 +55,8 @@ Expected<CaseResult> run_case(const std::string& jetpath, const std::string& fol
                       error.message().c_str());
   const Outcome deck = write_whole_file(join(folder, deck_name), deck_text);
   if (!deck) return deck.error();
+  // An earlier run's exports and record would pass for this run's if jetpath now stops.
+  for (const char* name : {kPathCsvName, kSummaryCsvName, kRunRecordName}) fs::remove(join(folder, name), error);
   const Expected<ChildEnd> end = run_jetpath_in(jetpath, folder, deck_name, kConsoleName);
   if (!end) return end.error();
   const Expected<std::string> console = read_whole_file(join(folder, kConsoleName), "the console");

@@ -380,6 +380,13 @@ TEST(Run, ADeckInAFolderOfItsOwn) {
   const RunResult si = riverplume({"run", "river.dck", "-o", "metric", "--units", "si"}, dir.path);
   ASSERT_EQ(si.status, 0) << si.err;
   EXPECT_TRUE(read_file(dir.file("metric/path.csv")).starts_with("s_m,x_m,y_m,"));
+
+  // Run again on a deck jetpath refuses: the earlier run's exports go.
+  write_file(dir.file("river.dck"), "T\n20 4000 6000\n95 0 0 0 3 1.5 2 30 0\n1 0 0\n10 70 0 0\n");
+  EXPECT_EQ(riverplume({"run", "river.dck"}, dir.path).status, 21);
+  EXPECT_FALSE(blackbox::file_exists(dir.file("river/path.csv")));
+  EXPECT_FALSE(blackbox::file_exists(dir.file("river/summary.csv")));
+  EXPECT_EQ(read_file(dir.file("river/run.txt")), "jetpath exit 93\njetpath signal 0\nexports us\n");
 }
 
 TEST(Run, JetpathsStopsMapIntoTheFrontDoorsStatuses) {
