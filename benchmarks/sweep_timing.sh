@@ -44,8 +44,8 @@ fastest() {
     start=$(now)
     "$@"
     end=$(now)
-    t=$(echo "$end - $start" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    t=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
+    if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
   done
   printf '%.3f' "$best"
 }
@@ -62,10 +62,10 @@ sweep() {
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 loop_s=$(fastest shell_loop)
 sweep_s=$(fastest sweep)
-target=$(echo "1.2 * $loop_s / $cores" | bc -l)
+target=$(awk -v l="$loop_s" -v c="$cores" 'BEGIN { print 1.2 * l / c }')
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $cores cores; load average before: $load"
 printf '%-44s %8s\n' "what ($cases cases)" "seconds"
 printf '%-44s %8s\n' "shell loop, jetpath into one folder" "$loop_s"
 printf '%-44s %8s\n' "riverplume sweep -j $jobs (results and page)" "$sweep_s"
 printf '%-44s %8.3f\n' "target: 1.2 x loop / $cores cores" "$target"
-if [ "$(echo "$sweep_s <= $target" | bc -l)" = 1 ]; then echo "within the target"; else echo "slower than the target"; fi
+if awk -v s="$sweep_s" -v t="$target" 'BEGIN { exit !(s <= t) }'; then echo "within the target"; else echo "slower than the target"; fi
