@@ -164,7 +164,7 @@ CaseOutcome sweep_case(const SweepPlan& plan, std::size_t index, UnitSystem unit
   const BaseDeck* base = plan.base ? &*plan.base : nullptr;
   outcome.fields = results_row(plan.table, base, row, *result, units);
   outcome.completed = result->run.has_value();
-  if (result->run) outcome.curve = case_curve(*result->run);
+  if (result->run) outcome.curve = case_curve(*result->run, units);
   return outcome;
 }
 

@@ -134,7 +134,7 @@ Expected<SweepDone> merge_sweep(const SweepOptions& options) {
     if (status_column < c.fields.size() && c.fields[status_column] == "0") {
       const Expected<RunFolder> run = read_run_folder(folder.string());
       if (!run) return run.error();
-      c.curve = case_curve(*run);
+      c.curve = case_curve(*run, results_units(header->at(0).fields));
     } else {
       ++done.refused;
     }

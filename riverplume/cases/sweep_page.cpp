@@ -223,14 +223,16 @@ bool looks_numeric(const std::string& text) {
 }  // namespace
 
 std::string draw_sweep_paths(const std::vector<PageCase>& cases, const std::vector<std::string>& header) {
+  const std::string unit(column_unit(Quantity::kLength, results_units(header)));
   const Chart chart{"Plume paths of " + std::to_string(cases.size()) + " cases (side view)",
-                    "distance downstream X [ft]", "elevation above the bed Y [ft]", path_of};
+                    "distance downstream X [" + unit + "]", "elevation above the bed Y [" + unit + "]", path_of};
   return draw_chart(cases, header, chart, true);
 }
 
 std::string draw_sweep_dilution(const std::vector<PageCase>& cases, const std::vector<std::string>& header) {
+  const std::string unit(column_unit(Quantity::kLength, results_units(header)));
   const Chart chart{"Dilution along the path of " + std::to_string(cases.size()) + " cases",
-                    "distance along the path s [ft]", "dilution", dilution_of};
+                    "distance along the path s [" + unit + "]", "dilution", dilution_of};
   return draw_chart(cases, header, chart, false);
 }
 

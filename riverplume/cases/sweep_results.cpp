@@ -1,5 +1,6 @@
 #include "riverplume/cases/sweep_results.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "riverplume/formats/csv_tables.h"
@@ -95,17 +96,23 @@ std::string csv_line(const std::vector<std::string>& fields) {
   return line + "\r\n";
 }
 
-CaseCurve case_curve(const RunFolder& run) {
+CaseCurve case_curve(const RunFolder& run, UnitSystem units) {
+  const auto length = [units](double feet) { return in_units(Quantity::kLength, units, feet); };
   CaseCurve curve;
   const JetpathConsole& console = run.console;
   for (std::size_t n = 0; n < console.rows.size(); ++n) {
     const PathRow& row = console.rows[n];
-    curve.path.push_back({row.value[kColumnX], row.value[kColumnY]});
-    curve.dilution.push_back({run.s[n], row.value[kColumnDilution]});
+    curve.path.push_back({length(row.value[kColumnX]), length(row.value[kColumnY])});
+    curve.dilution.push_back({length(run.s[n]), row.value[kColumnDilution]});
   }
   for (const ConsoleNumber& number : console.conditions)
-    if (number.label == kDepthLabel) curve.depth = number.value;
+    if (number.label == kDepthLabel) curve.depth = length(number.value);
   return curve;
+}
+
+UnitSystem results_units(const std::vector<std::string>& header) {
+  const std::string metric = "final_x_" + std::string(column_unit(Quantity::kLength, UnitSystem::kSi));
+  return std::find(header.begin(), header.end(), metric) != header.end() ? UnitSystem::kSi : UnitSystem::kUs;
 }
 
 }  // namespace riverplume

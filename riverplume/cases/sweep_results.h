@@ -35,14 +35,17 @@ std::vector<std::string> results_row(const CaseTable& table, const BaseDeck* bas
 // One CSV line of the fields, with the CR LF line end of the export's files.
 std::string csv_line(const std::vector<std::string>& fields);
 
-// What the page draws of a case: its centre line (X, Y in ft) and its
-// dilution against the path length s (ft), one point per table row, and
-// the river's depth.
+// What the page draws of a case: its centre line (X, Y) and its dilution
+// against the path length s, one point per table row, and the river's
+// depth; lengths in the units of the results.
 struct CaseCurve {
   std::vector<Point> path;
   std::vector<Point> dilution;
   double depth = 0;
 };
-CaseCurve case_curve(const RunFolder& run);
+CaseCurve case_curve(const RunFolder& run, UnitSystem units);
+
+// The units of a results file, from its header's names ("final_x_m").
+UnitSystem results_units(const std::vector<std::string>& header);
 
 }  // namespace riverplume

@@ -162,6 +162,10 @@ TEST(Sweep, ResultsAreEachCasesOwnConsole) {
   EXPECT_EQ(std::strtod(si_rows[0].at("max_elevation_m").c_str(), nullptr),
             std::strtod(rows[0].at("max_elevation_ft").c_str(), nullptr) * 0.3048);
   EXPECT_EQ(si_rows[0].at("final_dilution"), rows[0].at("final_dilution"));
+  // The page draws in the results' units.
+  EXPECT_NE(read_file(dir.file("si/sweep-paths.svg")).find("distance downstream X [m]"), std::string::npos);
+  EXPECT_NE(read_file(dir.file("si/sweep-dilution.svg")).find("distance along the path s [m]"), std::string::npos);
+  EXPECT_NE(read_file(dir.file("cases/sweep-paths.svg")).find("distance downstream X [ft]"), std::string::npos);
 }
 
 TEST(Sweep, AnyNumberOfProcessesGivesTheSameBytes) {
