@@ -1,16 +1,13 @@
-// The one error exit of riverplume, its table of exit statuses, and the
-// output file that an error exit removes.
+// riverplume's exit statuses: the one table. Every Failure names one of
+// them; the run order returns it as the process's status.
 #pragma once
-
-#include <string>
 
 namespace riverplume {
 
-// Exit statuses; every error report names one of them.
 enum class Status : int {
   kOk = 0,
   kUsage = 1,          // wrong command line
-  kCannotOpen = 2,     // an input file is missing or unreadable
+  kCannotOpen = 2,     // an input file or folder is missing or unreadable
   kEmptyFile = 3,      // an input file holds no data
   kBadLine = 4,        // a line does not hold what its place in the file needs
   kNotFinite = 5,      // a number is nan or inf
@@ -28,17 +25,5 @@ enum class Status : int {
   kJetpathCannotWrite = 22,  // jetpath could not write its files
   kJetpathFailed = 23,       // jetpath ended by a signal, or with a status not its own
 };
-
-// Writes "riverplume: " and the message to standard error, removes the
-// output file being written (if any) and exits with `status`.
-[[noreturn]] void fail(Status status, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-
-// As fail, with the message prefixed by "FILE:LINE: " (line 0: "FILE: ").
-[[noreturn]] void fail_at(Status status, const std::string& file, long line,
-                          const char* format, ...) __attribute__((format(printf, 4, 5)));
-
-// The half-written file an error exit must remove ("" for none).
-void set_pending_output(const std::string& path);
 
 }  // namespace riverplume

@@ -1,14 +1,12 @@
 #include "riverplume/report.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
-#include "riverplume/errors.h"
-#include "riverplume/draw/svg.h"
+#include "riverplume/file_lookup.h"
+#include "riverplume/suite_files/text_input.h"
+#include "riverplume/text.h"
 
 namespace riverplume {
 
@@ -33,11 +31,16 @@ constexpr const char* kCss =
 // The lines of a console or log file as the console showed them: of a line
 // overwritten with carriage returns only the last version; code page 437's
 // ≤, µ and ² (bytes 0xF3, 0xE6, 0xFD), as sowgen writes them, in UTF-8.
-std::vector<std::string> console_lines(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+Expected<std::vector<std::string>> console_lines(const fs::path& path) {
+  Expected<TextFile> opened = open_text(path.string());
+  if (!opened) return opened.error();
+  TextFile& in = *opened;
   std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
+  for (;;) {
+    const Expected<bool> read = next_console_line(in);
+    if (!read) return read.error();
+    if (!*read) break;
+    std::string line = std::move(in.text);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::size_t cut = line.find_last_of('\r');
     if (cut != std::string::npos) line = line.substr(cut + 1);
@@ -55,18 +58,16 @@ std::vector<std::string> console_lines(const std::string& path) {
   return lines;
 }
 
-std::string relative_link(const fs::path& file, const fs::path& page_dir) {
-  std::string link = fs::relative(file, page_dir).generic_string();
-  std::string out;
-  for (char c : link) {
-    // Names of the suite's files need no escaping beyond the few characters URLs reserve.
-    if (c == ' ') out += "%20";
-    else if (c == '#') out += "%23";
-    else if (c == '?') out += "%3F";
-    else if (c == '%') out += "%25";
-    else out += c;
-  }
-  return xml_escape(out);
+// The link to `file` from the page's folder, and the text that shows it.
+struct Link {
+  std::string href;  // escaped for a URL and for an attribute
+  std::string text;  // escaped for XML
+};
+
+Expected<Link> link_to(const fs::path& file, const fs::path& page_dir) {
+  const Expected<fs::path> relative = relative_path(file, page_dir);
+  if (!relative) return relative.error();
+  return Link{link_text(relative->generic_string()), xml_escape(relative->generic_string())};
 }
 
 std::string file_size_text(std::uintmax_t bytes) {
@@ -76,13 +77,15 @@ std::string file_size_text(std::uintmax_t bytes) {
   return number_text(size / 1e6, 1) + " MB";
 }
 
-void picture(std::string& html, const fs::path& svg, const fs::path& page_dir,
-             const std::string& alt, const std::string& caption) {
-  const std::string link = relative_link(svg, page_dir);
-  html += "<figure class=\"picture\"><a href=\"" + link + "\"><img src=\"" + link +
+Outcome picture(std::string& html, const fs::path& svg, const fs::path& page_dir,
+                const std::string& alt, const std::string& caption) {
+  const Expected<Link> link = link_to(svg, page_dir);
+  if (!link) return link.error();
+  html += "<figure class=\"picture\"><a href=\"" + link->href + "\"><img src=\"" + link->href +
           "\" alt=\"" + xml_escape(alt) + "\"></a></figure>\n";
-  html += "<p class=\"caption\">" + xml_escape(caption) + " (<a href=\"" + link + "\">" +
-          xml_escape(fs::relative(svg, page_dir).generic_string()) + "</a>)</p>\n";
+  html += "<p class=\"caption\">" + xml_escape(caption) + " (<a href=\"" + link->href + "\">" +
+          link->text + "</a>)</p>\n";
+  return Done{};
 }
 
 // A table of "label....... value [unit]" lines, as jetpath prints them.
@@ -103,17 +106,20 @@ bool is_dotted(const std::string& line) {
   return dots != std::string::npos && dots > 0 && line.find_first_not_of(". ", dots) != std::string::npos;
 }
 
-void jetpath_numbers(std::string& html, const fs::path& folder, const std::string& name) {
+Outcome jetpath_numbers(std::string& html, const fs::path& folder, const std::string& name) {
   const fs::path console = folder / "jetpath.txt";
   html += "<h3>jetpath: " + xml_escape(name) + "</h3>\n";
-  if (!fs::exists(console)) {
+  const Expected<bool> saved = path_exists(console);
+  if (!saved) return saved.error();
+  if (!*saved) {
     html += "<p>The console of this run was not saved (jetpath.txt).</p>\n";
-    return;
+    return Done{};
   }
-  const std::vector<std::string> lines = console_lines(console.string());
+  const Expected<std::vector<std::string>> lines = console_lines(console);
+  if (!lines) return lines.error();
   std::vector<std::string> conditions, start, summary, messages;
   bool after_start = false;
-  for (const std::string& line : lines) {
+  for (const std::string& line : *lines) {
     if (line.starts_with("TITLE:") || line.starts_with("plume geometry:"))
       html += "<p>" + xml_escape(line) + "</p>\n";
     if (line.starts_with("Froude Number") || line.starts_with("entrainment coefficient")) {
@@ -132,9 +138,9 @@ void jetpath_numbers(std::string& html, const fs::path& folder, const std::strin
   }
   if (start.empty() && summary.empty()) {
     html += "<p class=\"warning\">No summary in jetpath.txt: the run stopped early.</p>\n<pre>";
-    for (const std::string& line : lines) html += xml_escape(line) + "\n";
+    for (const std::string& line : *lines) html += xml_escape(line) + "\n";
     html += "</pre>\n";
-    return;
+    return Done{};
   }
   if (!conditions.empty()) {
     html += "<details><summary>river and discharge conditions</summary>\n";
@@ -145,10 +151,12 @@ void jetpath_numbers(std::string& html, const fs::path& folder, const std::strin
   for (const std::string& m : messages) html += "<p>" + xml_escape(m) + "</p>\n";
   if (messages.empty()) html += "<p>The march ran to its step limit.</p>\n";
   dotted_table(html, summary);
+  return Done{};
 }
 
-void sowgen_numbers(std::string& html, const fs::path& folder) {
-  const std::vector<std::string> lines = console_lines((folder / "SOWGEN.LOG").string());
+Outcome sowgen_numbers(std::string& html, const fs::path& folder) {
+  const Expected<std::vector<std::string>> lines = console_lines(folder / "SOWGEN.LOG");
+  if (!lines) return lines.error();
   html += "<h3>sowgen: " + xml_escape(folder.filename().string()) + "</h3>\n<table>\n";
   // What sowgen's lines start with, and the name the report gives each.
   const char* const labels[][2] = {
@@ -166,7 +174,7 @@ void sowgen_numbers(std::string& html, const fs::path& folder) {
       {"seed mass: ", "seed mass range (\u00b5g\u00b7ft\u00b3/l)"},
   };
   bool warned = false;
-  for (const std::string& line : lines) {
+  for (const std::string& line : *lines) {
     for (const auto& label : labels)
       if (line.starts_with(label[0]))
         html += std::string("<tr><td>") + label[1] + "</td><td class=\"number\">" +
@@ -176,136 +184,194 @@ void sowgen_numbers(std::string& html, const fs::path& folder) {
               xml_escape(line.substr(0, line.find(' '))) + "</td></tr>\n";
   }
   html += "<tr><td>seed-mass rating</td><td>";
-  for (const std::string& line : lines)
+  for (const std::string& line : *lines)
     if (line.find("threshold or number of seeds is too small") != std::string::npos) {
       html += "<span class=\"warning\">" + xml_escape(line) + "</span>";
       warned = true;
     }
   if (!warned) html += "even: the lightest seed is at least 3/4 of the heaviest (no warning)";
   html += "</td></tr>\n</table>\n";
+  return Done{};
 }
 
-void scatgrd_numbers(std::string& html, const fs::path& folder) {
-  const std::vector<std::string> lines = console_lines((folder / "scatgrd.txt").string());
+Outcome scatgrd_numbers(std::string& html, const fs::path& folder) {
+  const Expected<std::vector<std::string>> lines = console_lines(folder / "scatgrd.txt");
+  if (!lines) return lines.error();
   html += "<h3>scatgrd: " + xml_escape(folder.filename().string()) + "</h3>\n<pre>";
-  for (const std::string& line : lines)
+  for (const std::string& line : *lines)
     if (line.find('<') != std::string::npos || line.starts_with("Nx=") ||
         line.find("points found") != std::string::npos || line.starts_with("data is"))
       html += xml_escape(line) + "\n";
   html += "</pre>\n";
+  return Done{};
 }
 
-std::vector<fs::path> sorted_entries(const fs::path& dir, bool folders) {
-  std::vector<fs::path> entries;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    if (folders ? e.is_directory() : e.is_regular_file()) entries.push_back(e.path());
-  std::sort(entries.begin(), entries.end());
-  return entries;
+// A sub-folder of the study and the regular files in it.
+struct StudyFolder {
+  fs::path path;
+  std::vector<fs::path> files;  // sorted
+};
+
+Expected<std::vector<StudyFolder>> study_folders(const fs::path& study) {
+  const Expected<std::vector<fs::path>> folders = folder_entries(study, EntryKind::kFolder);
+  if (!folders) return folders.error();
+  std::vector<StudyFolder> listed;
+  for (const fs::path& folder : *folders) {
+    Expected<std::vector<fs::path>> files = folder_entries(folder, EntryKind::kFile);
+    if (!files) return files.error();
+    listed.push_back({folder, std::move(*files)});
+  }
+  return listed;
 }
 
-// The seed picture of a sowgen folder: PREFIX.svg beside PREFIX.sed.
-std::vector<fs::path> seed_pictures(const fs::path& folder) {
+// The seed pictures of a sowgen folder: PREFIX.svg beside PREFIX.sed.
+Expected<std::vector<fs::path>> seed_pictures(const StudyFolder& folder) {
   std::vector<fs::path> pictures;
-  for (const fs::path& file : sorted_entries(folder, false)) {
+  for (const fs::path& file : folder.files) {
     if (file.extension() != ".sed") continue;
     fs::path svg = file;
     svg.replace_extension(".svg");
-    if (fs::exists(svg)) pictures.push_back(svg);
+    const Expected<bool> drawn = path_exists(svg);
+    if (!drawn) return drawn.error();
+    if (*drawn) pictures.push_back(svg);
   }
   return pictures;
 }
 
 }  // namespace
 
-std::string study_report_html(const std::string& study_dir, const std::string& output) {
+Expected<std::string> study_report_html(const std::string& study_dir, const std::string& output) {
   const fs::path study(study_dir);
-  if (!fs::is_directory(study)) fail_at(Status::kCannotOpen, study_dir, 0, "not a folder");
-  const fs::path page_dir = fs::absolute(fs::path(output)).parent_path();
-  const std::vector<fs::path> folders = sorted_entries(study, true);
+  const Expected<bool> folder = is_folder(study);
+  if (!folder) return folder.error();
+  if (!*folder) return failure_at(Status::kCannotOpen, study_dir, 0, "not a folder");
+  const Expected<fs::path> page = absolute_path(output);
+  if (!page) return page.error();
+  const fs::path page_dir = page->parent_path();
+  const Expected<fs::path> study_absolute = absolute_path(study);
+  if (!study_absolute) return study_absolute.error();
+  const Expected<std::vector<StudyFolder>> folders = study_folders(study);
+  if (!folders) return folders.error();
 
   std::string html =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<title>Example study report</title>\n<style>\n";
   html += kCss;
   html += "</style>\n</head>\n<body>\n<h1>Example study report</h1>\n";
-  html += "<p>Study folder: <code>" + xml_escape(fs::absolute(study).lexically_normal().string()) +
+  html += "<p>Study folder: <code>" + xml_escape(study_absolute->lexically_normal().string()) +
           "</code>. Each picture is followed by the numbers its program printed and links to "
           "its SVG file; every file the study wrote is listed at the end.</p>\n";
 
   int pictures = 0;
   html += "<h2>Plume paths</h2>\n";
-  for (const fs::path& folder : folders) {
-    if (!fs::exists(folder / "jetpath.bou")) continue;
-    const std::string name = folder.filename().string();
-    if (fs::exists(folder / "jetpath.svg")) {
-      picture(html, folder / "jetpath.svg", page_dir, "plume path " + name,
-              "Side view of the plume of " + name +
-                  ": centre line, edges, pipe and velocity arrows");
+  for (const StudyFolder& sub : *folders) {
+    const Expected<bool> plume_run = path_exists(sub.path / "jetpath.bou");
+    if (!plume_run) return plume_run.error();
+    if (!*plume_run) continue;
+    const std::string name = sub.path.filename().string();
+    const Expected<bool> drawn = path_exists(sub.path / "jetpath.svg");
+    if (!drawn) return drawn.error();
+    if (*drawn) {
+      const Outcome shown = picture(html, sub.path / "jetpath.svg", page_dir, "plume path " + name,
+                                    "Side view of the plume of " + name +
+                                        ": centre line, edges, pipe and velocity arrows");
+      if (!shown) return shown.error();
       ++pictures;
     } else {
       html += "<p>No picture of " + xml_escape(name) + " (jetpath.svg).</p>\n";
     }
-    jetpath_numbers(html, folder, name);
+    if (const Outcome numbers = jetpath_numbers(html, sub.path, name); !numbers)
+      return numbers.error();
   }
   html += "<h2>Gridded survey</h2>\n";
-  for (const fs::path& folder : folders) {
-    for (const fs::path& file : sorted_entries(folder, false)) {
+  for (const StudyFolder& sub : *folders) {
+    for (const fs::path& file : sub.files) {
       const std::string name = file.filename().string();
       if (!name.ends_with(".tb3.svg") && !name.ends_with(".tb2.svg")) continue;
-      picture(html, file, page_dir, "grid " + name,
-              "Colour map of the gridded log10 concentration " + name.substr(0, name.size() - 4));
+      const Outcome shown =
+          picture(html, file, page_dir, "grid " + name,
+                  "Colour map of the gridded log10 concentration " + name.substr(0, name.size() - 4));
+      if (!shown) return shown.error();
       ++pictures;
     }
-    if (fs::exists(folder / "scatgrd.txt")) scatgrd_numbers(html, folder);
+    const Expected<bool> gridded = path_exists(sub.path / "scatgrd.txt");
+    if (!gridded) return gridded.error();
+    if (*gridded)
+      if (const Outcome numbers = scatgrd_numbers(html, sub.path); !numbers) return numbers.error();
   }
   html += "<h2>Seeds</h2>\n";
-  for (const fs::path& folder : folders) {
-    for (const fs::path& svg : seed_pictures(folder)) {
-      picture(html, svg, page_dir, "seeds " + svg.filename().string(),
-              "Seeds in plan view inside the plume outline, coloured by elevation");
+  for (const StudyFolder& sub : *folders) {
+    const Expected<std::vector<fs::path>> seeds = seed_pictures(sub);
+    if (!seeds) return seeds.error();
+    for (const fs::path& svg : *seeds) {
+      const Outcome shown =
+          picture(html, svg, page_dir, "seeds " + svg.filename().string(),
+                  "Seeds in plan view inside the plume outline, coloured by elevation");
+      if (!shown) return shown.error();
       ++pictures;
     }
-    if (fs::exists(folder / "SOWGEN.LOG")) sowgen_numbers(html, folder);
+    const Expected<bool> seeded = path_exists(sub.path / "SOWGEN.LOG");
+    if (!seeded) return seeded.error();
+    if (*seeded)
+      if (const Outcome numbers = sowgen_numbers(html, sub.path); !numbers) return numbers.error();
   }
   // A sweep's folder holds its page, its results and a folder per case,
   // which its page links; the study's page links the sweep's.
   std::vector<fs::path> sweeps;
-  for (const fs::path& folder : folders)
-    if (fs::exists(folder / "results.csv") && fs::exists(folder / "report.html")) sweeps.push_back(folder);
+  for (const StudyFolder& sub : *folders) {
+    const Expected<bool> results = path_exists(sub.path / "results.csv");
+    if (!results) return results.error();
+    const Expected<bool> sweep_page = path_exists(sub.path / "report.html");
+    if (!sweep_page) return sweep_page.error();
+    if (*results && *sweep_page) sweeps.push_back(sub.path);
+  }
   if (!sweeps.empty()) html += "<h2>Sweeps</h2>\n";
-  for (const fs::path& folder : sweeps) {
-    const std::string page = relative_link(folder / "report.html", page_dir);
-    html += "<p>" + xml_escape(folder.filename().string()) + ": " +
-            std::to_string(console_lines((folder / "results.csv").string()).size() - 1) +
-            " cases, each in a folder of its own; <a href=\"" + page +
+  for (const fs::path& sweep : sweeps) {
+    const Expected<Link> sweep_page = link_to(sweep / "report.html", page_dir);
+    if (!sweep_page) return sweep_page.error();
+    const Expected<std::vector<std::string>> results = console_lines(sweep / "results.csv");
+    if (!results) return results.error();
+    html += "<p>" + xml_escape(sweep.filename().string()) + ": " +
+            std::to_string(results->size() - 1) +
+            " cases, each in a folder of its own; <a href=\"" + sweep_page->href +
             "\">the sweep's page</a> compares them and links each case's folder.</p>\n";
-    if (fs::exists(folder / "sweep-dilution.svg")) {
-      picture(html, folder / "sweep-dilution.svg", page_dir, "dilutions of " + folder.filename().string(),
-              "Dilution along the path of every case of the sweep");
+    const Expected<bool> drawn = path_exists(sweep / "sweep-dilution.svg");
+    if (!drawn) return drawn.error();
+    if (*drawn) {
+      const Outcome shown = picture(html, sweep / "sweep-dilution.svg", page_dir,
+                                    "dilutions of " + sweep.filename().string(),
+                                    "Dilution along the path of every case of the sweep");
+      if (!shown) return shown.error();
       ++pictures;
     }
   }
   if (pictures == 0)
-    fail_at(Status::kEmptyFile, study_dir, 0,
-            "no pictures found: run riverplume plot path, grid and seeds in the study's folders first");
+    return failure_at(Status::kEmptyFile, study_dir, 0,
+                      "no pictures found: run riverplume plot path, grid and seeds in the study's "
+                      "folders first");
 
   html += "<h2>Files the study wrote</h2>\n<table>\n<tr><th>file</th><th>size</th></tr>\n";
-  std::vector<fs::path> files;
-  for (const fs::directory_entry& e : fs::recursive_directory_iterator(study)) {
+  const Expected<std::vector<fs::path>> files = files_below(study);
+  if (!files) return files.error();
+  const fs::path page_name = page->lexically_normal();
+  for (const fs::path& file : *files) {
+    // A sweep's cases are listed on the sweep's page, not here.
     const bool in_case = std::any_of(sweeps.begin(), sweeps.end(), [&](const fs::path& sweep) {
-      const fs::path relative = e.path().lexically_relative(sweep);
+      const fs::path relative = file.lexically_relative(sweep);
       return !relative.empty() && *relative.begin() == "cases";
     });
-    if (e.is_regular_file() && !in_case) files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  const fs::path page = fs::absolute(fs::path(output)).lexically_normal();
-  for (const fs::path& file : files) {
-    if (fs::absolute(file).lexically_normal() == page) continue;
-    const std::string link = relative_link(file, page_dir);
-    html += "<tr><td><a href=\"" + link + "\">" +
-            xml_escape(fs::relative(file, study).generic_string()) + "</a></td><td class=\"number\">" +
-            file_size_text(fs::file_size(file)) + "</td></tr>\n";
+    if (in_case) continue;
+    const Expected<fs::path> absolute = absolute_path(file);
+    if (!absolute) return absolute.error();
+    if (absolute->lexically_normal() == page_name) continue;  // the page, from an earlier run
+    const Expected<Link> link = link_to(file, page_dir);
+    if (!link) return link.error();
+    const Expected<fs::path> in_study = relative_path(file, study);
+    if (!in_study) return in_study.error();
+    const Expected<std::uintmax_t> bytes = file_bytes(file);
+    if (!bytes) return bytes.error();
+    html += "<tr><td><a href=\"" + link->href + "\">" + xml_escape(in_study->generic_string()) +
+            "</a></td><td class=\"number\">" + file_size_text(*bytes) + "</td></tr>\n";
   }
   html += "</table>\n</body>\n</html>\n";
   return html;

@@ -10,6 +10,7 @@
 #include "riverplume/draw/axes.h"
 #include "riverplume/draw/colour.h"
 #include "riverplume/cases/case_files.h"
+#include "riverplume/text.h"
 
 namespace riverplume {
 

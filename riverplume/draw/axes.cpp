@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "riverplume/text.h"
+
 namespace riverplume {
 
 namespace {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "riverplume/text.h"
+
 namespace riverplume {
 
 namespace {

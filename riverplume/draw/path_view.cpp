@@ -6,6 +6,7 @@
 
 #include "riverplume/draw/axes.h"
 #include "riverplume/draw/legend.h"
+#include "riverplume/text.h"
 
 namespace riverplume {
 

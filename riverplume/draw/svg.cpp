@@ -1,13 +1,9 @@
 #include "riverplume/draw/svg.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <charconv>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
-#include "riverplume/errors.h"
+#include "riverplume/text.h"
 
 namespace riverplume {
 
@@ -31,50 +27,6 @@ const char* anchor_name(Anchor anchor) {
 }
 
 }  // namespace
-
-std::string number_text(double value, int decimals) {
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string text(buffer, result.ptr);
-  if (text.find('.') != std::string::npos) {
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
-  return text;
-}
-
-std::string significant_text(double value) {
-  constexpr int kDigits = 3;
-  const double magnitude = std::fabs(value);
-  if (magnitude == 0) return "0";
-  if (magnitude >= 1e-3 && magnitude < 1e7) {
-    const int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
-    if (exponent < kDigits - 1) return number_text(value, kDigits - 1 - exponent);
-    // Above 999 the digits after the third become zeros: 3162.3 gives 3160.
-    const double unit = std::pow(10.0, exponent - (kDigits - 1));
-    return number_text(std::round(value / unit) * unit, 0);
-  }
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::scientific, kDigits - 1);
-  return std::string(buffer, result.ptr);
-}
-
-std::string xml_escape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 void svg_begin(Svg& svg, double width, double height, std::string_view title,
                std::string_view css) {
@@ -188,28 +140,6 @@ void svg_text(Svg& svg, Point at, std::string_view text, std::string_view cls, A
     svg.text += " transform=\"rotate(" + number_text(rotate) + " " + number_text(at.x) + " " +
                 number_text(at.y) + ")\"";
   svg.text += ">" + xml_escape(text) + "</text>\n";
-}
-
-void write_file_atomically(const std::string& path, const std::string& bytes) {
-  std::string temporary = path + ".tmp-XXXXXX";
-  const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0) fail_at(Status::kCannotWrite, path, 0, "can't create output file");
-  set_pending_output(temporary);  // an error exit from here on removes it
-  FILE* file = fdopen(descriptor, "wb");
-  if (file == nullptr) {
-    close(descriptor);
-    fail_at(Status::kCannotWrite, path, 0, "can't create output file");
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) fail_at(Status::kCannotWrite, path, 0, "can't write output file");
-  // mkstemp makes the file private; a picture is as readable as any other result file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  chmod(temporary.c_str(), 0666 & ~mask);
-  if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    fail_at(Status::kCannotWrite, path, 0, "can't write output file");
-  set_pending_output("");
 }
 
 }  // namespace riverplume

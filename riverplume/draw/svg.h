@@ -1,29 +1,14 @@
-// A small SVG 1.1 text writer: numbers in the "C" locale, escaped text, the
-// shapes the views draw, and a file written under a temporary name and
-// renamed when complete.
+// A small SVG 1.1 text writer: the document, its style sheet and the shapes
+// the views draw, with numbers in the "C" locale (riverplume/text.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "riverplume/point.h"
+
 namespace riverplume {
-
-struct Point {
-  double x = 0;
-  double y = 0;
-};
-
-// `value` with at most `decimals` decimals, trailing zeros and a lone
-// minus sign of zero dropped ("12.5", "-3", "0"); independent of the locale.
-std::string number_text(double value, int decimals = 2);
-
-// `value` with three significant digits, without an exponent between 0.001
-// and 10^7 ("0.00316", "31.6", "3160000"), else as "3.16e-05".
-std::string significant_text(double value);
-
-// `text` with &, <, > and " written as XML entities.
-std::string xml_escape(std::string_view text);
 
 // The document being written. Shapes carry a class, which the style sheet
 // in the header draws and which tests count.
@@ -54,10 +39,5 @@ void svg_arrow(Svg& svg, Point tail, Point head, double head_size, std::string_v
 enum class Anchor { kStart, kMiddle, kEnd };
 void svg_text(Svg& svg, Point at, std::string_view text, std::string_view cls,
               Anchor anchor = Anchor::kStart, double rotate = 0);
-
-// Writes `bytes` to `path` through a temporary file in the same folder that
-// is renamed to `path` once complete; on failure the temporary file is
-// removed and the run ends (kCannotWrite).
-void write_file_atomically(const std::string& path, const std::string& bytes);
 
 }  // namespace riverplume

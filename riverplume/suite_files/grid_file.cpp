@@ -1,14 +1,19 @@
 #include "riverplume/suite_files/grid_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
-#include "riverplume/errors.h"
 #include "riverplume/suite_files/text_input.h"
 
 namespace riverplume {
 
 namespace {
+
+// Room reserved ahead of reading a section: the count line's word alone
+// never takes more memory than this; a section that holds more grows as it
+// is read.
+constexpr long kMaxReserved = 1 << 20;
 
 // Comment lines start with '*'; lines starting with a control character or
 // a byte above 127 (blank lines among them) are skipped as well.
@@ -18,46 +23,53 @@ bool is_skipped(const std::string& text) {
   return first == '*' || first < 32;
 }
 
-// The next line that is not skipped; the end of the file ends the run.
-void next_data_line(TextFile& in, const char* sought) {
-  while (next_line(in))
-    if (!is_skipped(in.text)) return;
-  fail_at(Status::kTruncated, in.path, in.line, "file ends where %s should follow", sought);
+// The next line that is not skipped; the end of the file is kTruncated.
+Outcome next_data_line(TextFile& in, const char* sought) {
+  for (;;) {
+    const Expected<bool> line = next_line(in);
+    if (!line) return line.error();
+    if (!*line) break;
+    if (!is_skipped(in.text)) return Done{};
+  }
+  return failure_at(Status::kTruncated, in.path, in.line, "file ends where %s should follow",
+                    sought);
 }
 
 // The count line of `name` ("20 Nx"); its label is left in `label`.
-long read_count_line(TextFile& in, const char* name, std::string_view& label) {
-  next_data_line(in, name);
+Expected<long> read_count_line(TextFile& in, const char* name, std::string_view& label) {
+  if (const Outcome line = next_data_line(in, name); !line) return line.error();
   long count = 0;
   if (!scan_count(in.text, count, label))
-    fail_at(Status::kBadLine, in.path, in.line, "expected the count %s: \"%s\"", name,
-            in.text.c_str());
+    return failure_at(Status::kBadLine, in.path, in.line, "expected the count %s: \"%s\"", name,
+                      in.text.c_str());
   return count;
 }
 
 // A node count, of the line just read.
-void check_node_count(const TextFile& in, const char* name, long count) {
+Outcome check_node_count(const TextFile& in, const char* name, long count) {
   if (count < 2 || count > kMaxGridValues)
-    fail_at(Status::kBadCount, in.path, in.line, "%s = %ld, should be 2 to %ld", name, count,
-            kMaxGridValues);
+    return failure_at(Status::kBadCount, in.path, in.line, "%s = %ld, should be 2 to %ld", name,
+                      count, kMaxGridValues);
+  return Done{};
 }
 
-long read_count(TextFile& in, const char* name, std::string_view& label) {
-  const long count = read_count_line(in, name, label);
-  check_node_count(in, name, count);
+Expected<long> read_count(TextFile& in, const char* name, std::string_view& label) {
+  const Expected<long> count = read_count_line(in, name, label);
+  if (!count) return count;
+  if (const Outcome checked = check_node_count(in, name, *count); !checked) return checked.error();
   return count;
 }
 
-std::vector<double> read_nodes(TextFile& in, long count, const char* name) {
+Expected<std::vector<double>> read_nodes(TextFile& in, long count, const char* name) {
   std::vector<double> nodes;
-  nodes.reserve(static_cast<std::size_t>(count));
+  nodes.reserve(static_cast<std::size_t>(std::min(count, kMaxReserved)));
   for (long n = 0; n < count; ++n) {
-    next_data_line(in, name);
+    if (const Outcome line = next_data_line(in, name); !line) return line.error();
     double value = 0;
-    scan_row(in, &value, 1, name);
+    if (const Outcome row = scan_row(in, &value, 1, name); !row) return row.error();
     if (!nodes.empty() && !(value > nodes.back()))
-      fail_at(Status::kBadLine, in.path, in.line, "%s nodes must ascend: %s", name,
-              in.text.c_str());
+      return failure_at(Status::kBadLine, in.path, in.line, "%s nodes must ascend: %s", name,
+                        in.text.c_str());
     nodes.push_back(value);
   }
   return nodes;
@@ -73,23 +85,34 @@ bool ends_with_ci(const std::string& text, std::string_view tail) {
 
 }  // namespace
 
-GridTable read_grid_table(const std::string& path) {
-  TextFile in = open_text(path);
+Expected<GridTable> read_grid_table(const std::string& path) {
+  Expected<TextFile> opened = open_text(path);
+  if (!opened) return opened.error();
+  TextFile& in = *opened;
   GridTable grid;
   std::string_view label;
   // An empty file gets its own message rather than "ends where Nx should follow".
-  if (!next_line(in)) fail_at(Status::kEmptyFile, path, 0, "empty file");
+  const Expected<bool> first = next_line(in);
+  if (!first) return first.error();
+  if (!*first) return failure_at(Status::kEmptyFile, path, 0, "empty file");
   rewind_text(in);
-  const long Nx = read_count(in, "Nx", label);
-  grid.X = read_nodes(in, Nx, "X");
-  const long Ny = read_count(in, "Ny", label);
-  grid.Y = read_nodes(in, Ny, "Y");
+  const Expected<long> Nx = read_count(in, "Nx", label);
+  if (!Nx) return Nx.error();
+  Expected<std::vector<double>> X = read_nodes(in, *Nx, "X");
+  if (!X) return X.error();
+  grid.X = std::move(*X);
+  const Expected<long> Ny = read_count(in, "Ny", label);
+  if (!Ny) return Ny.error();
+  Expected<std::vector<double>> Y = read_nodes(in, *Ny, "Y");
+  if (!Y) return Y.error();
+  grid.Y = std::move(*Y);
 
   // After the Y nodes a TB3 table counts its Z nodes, a TB2 table its values.
-  next_data_line(in, "Nz or Nx*Ny");
+  if (const Outcome line = next_data_line(in, "Nz or Nx*Ny"); !line) return line.error();
   long count = 0;
   if (!scan_count(in.text, count, label))
-    fail_at(Status::kBadLine, path, in.line, "expected a count line: \"%s\"", in.text.c_str());
+    return failure_at(Status::kBadLine, path, in.line, "expected a count line: \"%s\"",
+                      in.text.c_str());
   if (label.starts_with("Nz"))
     grid.dimension = 3;
   else if (label.starts_with("Nx*Ny"))
@@ -99,32 +122,37 @@ GridTable read_grid_table(const std::string& path) {
   else if (ends_with_ci(path, ".tb2"))
     grid.dimension = 2;
   else
-    fail_at(Status::kBadLine, path, in.line,
-            "can't tell a TB2 from a TB3 table: no label Nz or Nx*Ny, and no .tb2 or .tb3 name");
+    return failure_at(
+        Status::kBadLine, path, in.line,
+        "can't tell a TB2 from a TB3 table: no label Nz or Nx*Ny, and no .tb2 or .tb3 name");
 
   long values = count;
   if (grid.dimension == 3) {
-    check_node_count(in, "Nz", count);
-    grid.Z = read_nodes(in, count, "Z");
-    values = read_count_line(in, "Nx*Ny*Nz", label);
+    if (const Outcome checked = check_node_count(in, "Nz", count); !checked) return checked.error();
+    Expected<std::vector<double>> Z = read_nodes(in, count, "Z");
+    if (!Z) return Z.error();
+    grid.Z = std::move(*Z);
+    const Expected<long> counted = read_count_line(in, "Nx*Ny*Nz", label);
+    if (!counted) return counted.error();
+    values = *counted;
   }
   // Each count is at most kMaxGridValues, so no product of two overflows.
-  long nodes = Nx * Ny;
+  long nodes = *Nx * *Ny;
   if (nodes <= kMaxGridValues && grid.dimension == 3) nodes *= static_cast<long>(grid.Z.size());
   if (nodes > kMaxGridValues)
-    fail_at(Status::kBadCount, path, in.line, "more than the %ld nodes a picture can show",
-            kMaxGridValues);
+    return failure_at(Status::kBadCount, path, in.line, "more than the %ld nodes a picture can show",
+                      kMaxGridValues);
   if (values != nodes)
-    fail_at(Status::kBadCount, path, in.line,
-            "the value count %ld should be %ld, the product of the node counts", values, nodes);
-  grid.C.reserve(static_cast<std::size_t>(nodes));
+    return failure_at(Status::kBadCount, path, in.line,
+                      "the value count %ld should be %ld, the product of the node counts", values,
+                      nodes);
+  grid.C.reserve(static_cast<std::size_t>(std::min(nodes, kMaxReserved)));
   for (long n = 0; n < nodes; ++n) {
-    next_data_line(in, "a node value");
+    if (const Outcome line = next_data_line(in, "a node value"); !line) return line.error();
     double value = 0;
-    scan_row(in, &value, 1, "C");
+    if (const Outcome row = scan_row(in, &value, 1, "C"); !row) return row.error();
     grid.C.push_back(value);
   }
-  close_text(in);
   return grid;
 }
 

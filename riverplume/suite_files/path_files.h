@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "riverplume/draw/svg.h"
+#include "riverplume/expected.h"
+#include "riverplume/point.h"
 
 namespace riverplume {
 
@@ -36,8 +37,9 @@ struct PathFiles {
   double depth = 0;  // elevation of the water surface, from the tenth ambient row
 };
 
-// Reads the three files; any fault ends the run with the file and line.
-PathFiles read_path_files(const std::string& boundary_path, const std::string& velocity_path,
+// Reads the three files, in this order; the first fault gives its Failure,
+// naming the file and line.
+Expected<PathFiles> read_path_files(const std::string& boundary_path, const std::string& velocity_path,
                           const std::string& pipe_path);
 
 }  // namespace riverplume

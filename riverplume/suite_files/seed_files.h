@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "riverplume/draw/svg.h"
+#include "riverplume/expected.h"
+#include "riverplume/point.h"
 
 namespace riverplume {
 
@@ -33,12 +34,12 @@ struct SeedChoice {
 std::int64_t chosen_seed_index(std::int64_t n, std::int64_t total, std::int64_t wanted);
 
 // The vertices of the outline: lines of two numbers; other lines (a title)
-// are passed over. Fewer than 3 vertices end the run.
-std::vector<Point> read_outline(const std::string& path);
+// are passed over. Fewer than 3 vertices are kBadCount.
+Expected<std::vector<Point>> read_outline(const std::string& path);
 
 // Two passes over the seed file: the first counts the seeds and checks every
 // line, the second keeps the chosen ones. Lines starting with '*' and blank
 // lines are passed over; every other line needs x y z.
-SeedChoice read_seed_choice(const std::string& path, std::int64_t wanted);
+Expected<SeedChoice> read_seed_choice(const std::string& path, std::int64_t wanted);
 
 }  // namespace riverplume

@@ -1,10 +1,9 @@
 #include "riverplume/suite_files/text_input.h"
 
+#include <sys/types.h>
+
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-
-#include "riverplume/errors.h"
 
 namespace riverplume {
 
@@ -17,42 +16,49 @@ std::size_t skip_separators(std::string_view text, std::size_t at) {
   return at;
 }
 
-}  // namespace
-
-TextFile open_text(const std::string& path) {
-  TextFile in;
-  in.path = path;
-  in.file = std::fopen(path.c_str(), "rb");
-  if (in.file == nullptr) fail_at(Status::kCannotOpen, path, 0, "can't open file");
-  return in;
-}
-
-bool next_line(TextFile& in) {
-  char* buffer = nullptr;
-  std::size_t capacity = 0;
-  const ssize_t length = getline(&buffer, &capacity, in.file);
+// The next line with its line end into in.text.
+Expected<bool> read_line(TextFile& in) {
+  char* buffer = in.buffer.release();
+  const ssize_t length = getline(&buffer, &in.capacity, in.file.get());
+  in.buffer.reset(buffer);
   if (length < 0) {
-    std::free(buffer);
-    if (std::ferror(in.file)) fail_at(Status::kCannotOpen, in.path, in.line + 1, "read error");
+    if (std::ferror(in.file.get()))
+      return failure_at(Status::kCannotOpen, in.path, in.line + 1, "read error");
     return false;
   }
   in.text.assign(buffer, static_cast<std::size_t>(length));
-  std::free(buffer);
-  while (!in.text.empty() && (in.text.back() == '\n' || in.text.back() == '\r'))
-    in.text.pop_back();
   ++in.line;
   return true;
 }
 
-void rewind_text(TextFile& in) {
-  std::rewind(in.file);
-  in.line = 0;
-  in.text.clear();
+}  // namespace
+
+Expected<TextFile> open_text(const std::string& path) {
+  TextFile in;
+  in.path = path;
+  in.file.reset(std::fopen(path.c_str(), "rb"));
+  if (in.file == nullptr) return failure_at(Status::kCannotOpen, path, 0, "can't open file");
+  return in;
 }
 
-void close_text(TextFile& in) {
-  if (in.file != nullptr) std::fclose(in.file);
-  in.file = nullptr;
+Expected<bool> next_line(TextFile& in) {
+  const Expected<bool> read = read_line(in);
+  if (read && *read)
+    while (!in.text.empty() && (in.text.back() == '\n' || in.text.back() == '\r'))
+      in.text.pop_back();
+  return read;
+}
+
+Expected<bool> next_console_line(TextFile& in) {
+  const Expected<bool> read = read_line(in);
+  if (read && *read && !in.text.empty() && in.text.back() == '\n') in.text.pop_back();
+  return read;
+}
+
+void rewind_text(TextFile& in) {
+  std::rewind(in.file.get());
+  in.line = 0;
+  in.text.clear();
 }
 
 int scan_numbers(std::string_view text, double* values, int max) {
@@ -82,15 +88,17 @@ bool scan_count(std::string_view text, long& count, std::string_view& rest) {
   return true;
 }
 
-void scan_row(const TextFile& in, double* values, int needed, const char* what) {
+Outcome scan_row(const TextFile& in, double* values, int needed, const char* what) {
   const int found = scan_numbers(in.text, values, needed);
   for (int n = 0; n < found; ++n)
     if (!std::isfinite(values[n]))
-      fail_at(Status::kNotFinite, in.path, in.line, "value %d is not a finite number: %s", n + 1,
-              in.text.c_str());
+      return failure_at(Status::kNotFinite, in.path, in.line, "value %d is not a finite number: %s",
+                        n + 1, in.text.c_str());
   if (found < needed)
-    fail_at(Status::kBadLine, in.path, in.line, "expected %d numbers (%s), found %d: \"%s\"",
-            needed, what, found, in.text.c_str());
+    return failure_at(Status::kBadLine, in.path, in.line,
+                      "expected %d numbers (%s), found %d: \"%s\"", needed, what, found,
+                      in.text.c_str());
+  return Done{};
 }
 
 }  // namespace riverplume

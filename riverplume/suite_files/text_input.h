@@ -3,29 +3,48 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "riverplume/expected.h"
+
 namespace riverplume {
 
-// An input file opened for reading; `line` is the number of the last line read.
-struct TextFile {
-  std::string path;
-  FILE* file = nullptr;
-  long line = 0;
-  std::string text;  // the last line read, without its line end
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Opens `path`; a missing or unreadable file ends the run (kCannotOpen).
-TextFile open_text(const std::string& path);
+struct BufferFree {
+  void operator()(char* buffer) const { std::free(buffer); }
+};
 
-// Reads the next line into `in.text`; false at the end of the file.
-bool next_line(TextFile& in);
+// An input file opened for reading; `line` is the number of the last line
+// read. The file is closed when the object goes.
+struct TextFile {
+  std::string path;
+  std::unique_ptr<std::FILE, FileCloser> file;
+  long line = 0;
+  std::string text;  // the last line read, without its line end
+  std::unique_ptr<char, BufferFree> buffer;  // getline's buffer, kept from line to line
+  std::size_t capacity = 0;
+};
+
+// Opens `path`; a missing or unreadable file gives kCannotOpen.
+Expected<TextFile> open_text(const std::string& path);
+
+// Reads the next line into `in.text` without its line feed and the carriage
+// returns before it: true, false at the end of the file, or the read error
+// (kCannotOpen).
+Expected<bool> next_line(TextFile& in);
+
+// As next_line, but only the line feed is taken off: a console line keeps
+// the carriage returns it was overwritten with.
+Expected<bool> next_console_line(TextFile& in);
 
 // Starts again at the first line.
 void rewind_text(TextFile& in);
-
-void close_text(TextFile& in);
 
 // Scans up to `max` numbers separated by blanks or tabs from the start of
 // `text` (the suite writes no commas between the numbers of these files); stops at the first token that is not a number and
@@ -36,9 +55,9 @@ int scan_numbers(std::string_view text, double* values, int max);
 // false when the line does not start with one.
 bool scan_count(std::string_view text, long& count, std::string_view& rest);
 
-// Scans numbers as scan_numbers and ends the run, naming the file and line,
-// when fewer than `needed` are found (kBadLine) or one of them is not
-// finite (kNotFinite). `what` names the fields in the message.
-void scan_row(const TextFile& in, double* values, int needed, const char* what);
+// Scans numbers as scan_numbers; fewer than `needed` give kBadLine, one of
+// them not finite kNotFinite, each naming the file and line. `what` names
+// the fields in the message.
+Outcome scan_row(const TextFile& in, double* values, int needed, const char* what);
 
 }  // namespace riverplume

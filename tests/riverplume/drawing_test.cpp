@@ -12,6 +12,7 @@
 #include "riverplume/draw/colour.h"
 #include "riverplume/suite_files/seed_files.h"
 #include "riverplume/draw/svg.h"
+#include "riverplume/text.h"
 #include "riverplume/suite_files/text_input.h"
 
 namespace {

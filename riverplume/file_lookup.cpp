@@ -1,0 +1,103 @@
+#include "riverplume/file_lookup.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace riverplume {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Failure cannot_open(const fs::path& path, const char* what) {
+  return failure_at(Status::kCannotOpen, path.string(), 0, "can't open %s", what);
+}
+
+// The type of `path`; not_found is an answer, an unknown type (the lookup
+// itself failed) is a failure.
+Expected<fs::file_type> type_of(const fs::path& path, const char* what) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::none) return cannot_open(path, what);
+  return status.type();
+}
+
+// The files of `folder` and of its sub-folders, into `files`.
+Outcome collect_files(const fs::path& folder, std::vector<fs::path>& files) {
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const fs::file_status status = entry->status(error);
+    if (status.type() == fs::file_type::none) return cannot_open(entry->path(), "file");
+    const fs::file_status link = entry->symlink_status(error);
+    if (link.type() == fs::file_type::none) return cannot_open(entry->path(), "file");
+    error.clear();
+    if (fs::is_regular_file(status)) {
+      files.push_back(entry->path());
+    } else if (fs::is_directory(link)) {
+      if (const Outcome below = collect_files(entry->path(), files); !below) return below;
+    }
+  }
+  if (error) return cannot_open(folder, "folder");
+  return Done{};
+}
+
+}  // namespace
+
+Expected<bool> path_exists(const fs::path& path) {
+  const Expected<fs::file_type> type = type_of(path, "file");
+  if (!type) return type.error();
+  return *type != fs::file_type::not_found;
+}
+
+Expected<bool> is_folder(const fs::path& path) {
+  const Expected<fs::file_type> type = type_of(path, "folder");
+  if (!type) return type.error();
+  return *type == fs::file_type::directory;
+}
+
+Expected<fs::path> absolute_path(const fs::path& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  if (error) return cannot_open(path, "folder");
+  return absolute;
+}
+
+Expected<fs::path> relative_path(const fs::path& path, const fs::path& base) {
+  std::error_code error;
+  fs::path relative = fs::relative(path, base, error);
+  if (error) return cannot_open(path, "file");
+  return relative;
+}
+
+Expected<std::uintmax_t> file_bytes(const fs::path& path) {
+  std::error_code error;
+  const std::uintmax_t bytes = fs::file_size(path, error);
+  if (error) return cannot_open(path, "file");
+  return bytes;
+}
+
+Expected<std::vector<fs::path>> folder_entries(const fs::path& folder, EntryKind kind) {
+  std::vector<fs::path> entries;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const fs::file_status status = entry->status(error);
+    if (status.type() == fs::file_type::none) return cannot_open(entry->path(), "file");
+    error.clear();
+    if (kind == EntryKind::kFolder ? fs::is_directory(status) : fs::is_regular_file(status))
+      entries.push_back(entry->path());
+  }
+  if (error) return cannot_open(folder, "folder");
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+Expected<std::vector<fs::path>> files_below(const fs::path& folder) {
+  std::vector<fs::path> files;
+  if (const Outcome collected = collect_files(folder, files); !collected) return collected.error();
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace riverplume
