@@ -7,13 +7,23 @@
 
 namespace riverplume {
 
+// Magnitudes from which number_text writes the exponent form: a fixed text
+// of 16 or more digits is no longer readable in a picture.
+constexpr double kLargestFixedNumber = 1e15;
+
 // `value` with at most `decimals` decimals, trailing zeros and a lone
-// minus sign of zero dropped ("12.5", "-3", "0"); independent of the locale.
+// minus sign of zero dropped ("12.5", "-3", "0"); from kLargestFixedNumber
+// on in magnitude, the shortest exponent form that reads back as `value`
+// ("1e+70", "-2.5e+300"). Independent of the locale.
 std::string number_text(double value, int decimals = 2);
 
 // `value` with three significant digits, without an exponent between 0.001
 // and 10^7 ("0.00316", "31.6", "3160000"), else as "3.16e-05".
 std::string significant_text(double value);
+
+// `value` in exponent form with at most `decimals` decimals in its
+// mantissa, trailing zeros dropped ("2.5e+70", "1e-300", "-7.25e-13").
+std::string exponent_text(double value, int decimals);
 
 // `text` with &, <, > and " written as XML entities.
 std::string xml_escape(std::string_view text);

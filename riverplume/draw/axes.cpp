@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "riverplume/text.h"
 
@@ -40,6 +41,7 @@ Ticks nice_ticks(double lo, double hi, int max_ticks) {
   // The step that would put max_ticks - 1 intervals in the range, then the
   // first round step not below it that fits.
   const double raw = (hi - lo) / (max_ticks - 1);
+  if (!std::isfinite(raw) || !(raw >= std::numeric_limits<double>::min())) return ticks;
   int exponent = static_cast<int>(std::floor(std::log10(raw)));
   for (;; ++exponent) {
     bool found = false;
@@ -47,14 +49,18 @@ Ticks nice_ticks(double lo, double hi, int max_ticks) {
       const double m = mantissa == 10 ? 1 : mantissa;
       const int e = mantissa == 10 ? exponent + 1 : exponent;
       const double step = tick_value(1, m, e);
+      if (!std::isfinite(step)) return ticks;  // a step beyond the largest double
       const double first = std::ceil(lo / step - 1e-9);
       const double last = std::floor(hi / step + 1e-9);
-      if (last - first + 1 <= max_ticks) {
+      const double intervals = last - first;  // -1 when no tick lies in the range
+      if (intervals >= -1 && intervals + 1 <= max_ticks) {
         ticks.mantissa = m;
         ticks.exponent = e;
         ticks.step = step;
-        for (double k = first; k <= last; ++k) {
-          const double value = tick_value(k, m, e);
+        // Counted, not stepped: beyond 2^53 a double's k + 1 can equal k.
+        const int count = static_cast<int>(intervals) + 1;
+        for (int n = 0; n < count; ++n) {
+          const double value = tick_value(first + n, m, e);
           ticks.values.push_back(value == 0 ? 0.0 : value);  // no -0 label
         }
         found = true;
@@ -64,11 +70,20 @@ Ticks nice_ticks(double lo, double hi, int max_ticks) {
     if (found) break;
   }
   ticks.decimals = std::max(0, -ticks.exponent + (ticks.mantissa == 2.5 ? 1 : 0));
+  double largest = 0;
+  for (double value : ticks.values) largest = std::max(largest, std::fabs(value));
+  ticks.exponent_form = ticks.step < kSmallestPlainStep || largest >= kLargestPlainTick;
   return ticks;
 }
 
 std::string tick_label(const Ticks& ticks, double value) {
-  return number_text(value, ticks.decimals);
+  if (!ticks.exponent_form) return number_text(value, ticks.decimals);
+  if (value == 0) return "0";
+  // The decimals that show the step: one per power of ten between the
+  // value's leading digit and the step's, and one more for a step of 2.5.
+  const int leading = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const int decimals = leading - ticks.exponent + (ticks.mantissa == 2.5 ? 1 : 0);
+  return exponent_text(value, std::max(decimals, 0));
 }
 
 Point to_pixels(const Frame& frame, Point data) {

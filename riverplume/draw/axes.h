@@ -18,14 +18,23 @@ struct Ticks {
   double step = 1;
   std::vector<double> values;
   int decimals = 0;  // decimals every label needs to show the step exactly
+  bool exponent_form = false;  // labels as "2.5e+70": the plain text would be too long
 };
+
+// Ticks of the exponent form: a step below kSmallestPlainStep or a tick of
+// kLargestPlainTick or more in magnitude. Plain labels of such ticks would
+// run to 10 or more digits and overlap their neighbours.
+constexpr double kSmallestPlainStep = 1e-6;
+constexpr double kLargestPlainTick = 1e9;
 
 // Ticks inside [lo, hi] with the smallest round step that gives at most
 // `max_ticks` of them. A range without width is widened around its value
-// (by 10 % of it, or by 1 around 0).
+// (by 10 % of it, or by 1 around 0). A range that a double cannot span, or
+// one narrower than the smallest normal double, gets no ticks.
 Ticks nice_ticks(double lo, double hi, int max_ticks);
 
-// The label of tick `value`: "0.25", "-0.001", "12000".
+// The label of tick `value`: "0.25", "-0.001", "12000"; of ticks in the
+// exponent form "2.5e+70", "1e-12", with the digits the step needs.
 std::string tick_label(const Ticks& ticks, double value);
 
 // A rectangle of the picture (pixels, y down) showing [x0, x1] x [y0, y1] of

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "riverplume/text.h"
 
@@ -21,6 +22,16 @@ constexpr std::array<Rgb, 10> kViridis = {{
 constexpr int kBarSteps = 64;         // bands the bar is drawn with
 constexpr double kLabelGap = 4;       // pixels between the bar and its labels
 constexpr double kFontSize = 12;
+
+// The label 10^value beside the tick `value`: three significant digits, or
+// "10^" and the tick's own label where the power is beyond what a double
+// holds (a log10 value above 308 or below -307).
+std::string power_label(const Ticks& ticks, double value) {
+  const double power = std::pow(10.0, value);
+  if (std::isfinite(power) && power >= std::numeric_limits<double>::min())
+    return significant_text(power);
+  return "10^" + tick_label(ticks, value);
+}
 
 int mix(int a, int b, double f) {
   return static_cast<int>(std::lround(a + (b - a) * f));
@@ -73,7 +84,7 @@ void draw_colour_bar(Svg& svg, double left, double top, double width, double hei
     if (second_labels) {
       svg_line(svg, {left - kLabelGap, y}, {left, y}, "tick");
       svg_text(svg, {left - 2 * kLabelGap, y + kFontSize / 3},
-               significant_text(std::pow(10.0, v)), "tick-label", Anchor::kEnd);
+               power_label(ticks, v), "tick-label", Anchor::kEnd);
     }
   }
   svg_text(svg, {right + kLabelGap, top - 8}, title, "bar-title", Anchor::kStart);

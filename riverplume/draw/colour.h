@@ -29,7 +29,8 @@ double scale_position(double value, double lo, double hi);
 // A vertical colour bar at (left, top) of the given size for values from
 // `ticks.lo` (bottom) to `ticks.hi` (top), with tick labels right of it and a
 // title above. When `second_labels` is set, each tick also gets the label
-// 10^value on its left (concentrations next to their logarithms), with
+// 10^value on its left (as "10^" and the tick's label where the power is
+// beyond a double) (concentrations next to their logarithms), with
 // `second_title` above that side.
 void draw_colour_bar(Svg& svg, double left, double top, double width, double height,
                      const Ticks& ticks, const std::string& title, bool second_labels,

@@ -4,6 +4,10 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,6 +94,87 @@ TEST(NumberText, IsPlainAndLocaleIndependent) {
   EXPECT_EQ(significant_text(1e-5), "1.00e-05");
   EXPECT_EQ(significant_text(1e8), "1.00e+08");
   std::setlocale(LC_ALL, saved.c_str());
+}
+
+// The fixed text of a huge number does not fit a label (nor, from 10^63
+// on, the buffer it was once written into): from 10^15 on it takes the
+// shortest exponent form that reads back as the same double.
+TEST(NumberText, HugeValuesTakeTheExponentForm) {
+  EXPECT_EQ(number_text(1e70), "1e+70");
+  EXPECT_EQ(number_text(-2.5e300, 0), "-2.5e+300");
+  EXPECT_EQ(number_text(1e15), "1e+15");
+  EXPECT_EQ(number_text(std::numeric_limits<double>::max()), "1.7976931348623157e+308");
+  EXPECT_EQ(number_text(99999999999999.5, 1), "99999999999999.5");
+  EXPECT_EQ(number_text(1e-300), "0");
+  for (double value : {1e15, 3.3e62, 1e63, -4.7e200, 1e308}) {
+    const std::string text = number_text(value);
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+  }
+}
+
+// number_text against printf's %.*f with the trailing zeros dropped, over
+// generated values of every magnitude below 10^15 and every decimal count
+// the pictures use.
+TEST(NumberText, SameDigitsAsPrintfBelowTheExponentForm) {
+  std::mt19937_64 random(20240601);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-12, 14);
+  for (int n = 0; n < 200000; ++n) {
+    const double value = mantissa(random) * std::pow(10.0, exponent(random));
+    const int decimals = n % 7;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string expected = buffer;
+    if (expected.find('.') != std::string::npos) {
+      while (expected.back() == '0') expected.pop_back();
+      if (expected.back() == '.') expected.pop_back();
+    }
+    if (expected == "-0") expected = "0";
+    ASSERT_EQ(number_text(value, decimals), expected) << value << " with " << decimals;
+  }
+}
+
+TEST(NumberText, ExponentFormWithTheDecimalsAsked) {
+  EXPECT_EQ(exponent_text(2.5e70, 1), "2.5e+70");
+  EXPECT_EQ(exponent_text(5e-13, 2), "5e-13");
+  EXPECT_EQ(exponent_text(-7.25e-13, 2), "-7.25e-13");
+  EXPECT_EQ(exponent_text(1e-300, 0), "1e-300");
+  EXPECT_EQ(exponent_text(1.00001e10, 5), "1.00001e+10");
+  EXPECT_EQ(significant_text(std::numeric_limits<double>::max()), "1.80e+308");
+}
+
+// Ticks of huge or tiny ranges are labelled in the exponent form with the
+// digits their step needs; ordinary ranges keep their plain labels.
+TEST(NiceTicks, HugeAndTinyRangesGetExponentLabels) {
+  const TickCase cases[] = {
+      {0, 3e70, 8, {"0", "5e+69", "1e+70", "1.5e+70", "2e+70", "2.5e+70", "3e+70"}},
+      {0, 1e-300, 6, {"0", "2e-301", "4e-301", "6e-301", "8e-301", "1e-300"}},
+      {2e-7, 9e-7, 4, {"2e-07", "4e-07", "6e-07", "8e-07"}},
+      {0, 1e-6, 5, {"0", "2.5e-07", "5e-07", "7.5e-07", "1e-06"}},
+      {-2e9, 3e9, 6, {"-2e+09", "-1e+09", "0", "1e+09", "2e+09", "3e+09"}},
+      {1.00001e10, 1.00004e10, 4, {"1.00001e+10", "1.00002e+10", "1.00003e+10", "1.00004e+10"}},
+      {0, 9e8, 4, {"0", "250000000", "500000000", "750000000"}},
+      {0, 3e-6, 4, {"0", "0.000001", "0.000002", "0.000003"}},
+  };
+  for (const TickCase& c : cases) {
+    const Ticks ticks = nice_ticks(c.lo, c.hi, c.max_ticks);
+    EXPECT_EQ(labels(ticks), c.expected) << c.lo << " .. " << c.hi;
+  }
+}
+
+// Ranges at the ends of what a double holds end with few or no ticks, not
+// with an endless loop or an undefined conversion.
+TEST(NiceTicks, RangesADoubleCannotStepThroughGetFewOrNoTicks) {
+  const double largest = std::numeric_limits<double>::max();
+  EXPECT_TRUE(nice_ticks(-largest, largest, 8).values.empty());  // the width overflows
+  EXPECT_TRUE(nice_ticks(0, 5e-324, 8).values.empty());          // below the smallest normal
+  EXPECT_TRUE(nice_ticks(std::nan(""), 1, 8).values.empty());
+  EXPECT_TRUE(nice_ticks(largest, largest, 8).values.empty());  // widened beyond the largest
+  const Ticks near_top = nice_ticks(1e307, 1e307, 8);          // widened by 10 %
+  EXPECT_EQ(labels(near_top), (std::vector<std::string>{"9e+306", "9.5e+306", "1e+307", "1.05e+307", "1.1e+307"}));
+  // Neighbouring doubles near 10^20: a step far below the spacing of the values.
+  const Ticks dense = nice_ticks(1e20, std::nextafter(1e20, 2e20), 8);
+  EXPECT_LE(dense.values.size(), 8u);
 }
 
 TEST(NumberScan, TakesLeadingNumbersOnly) {

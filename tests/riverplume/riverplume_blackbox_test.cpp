@@ -1,9 +1,11 @@
 // riverplume run on small files like the suite's, and on broken ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -325,6 +327,54 @@ TEST(RiverplumeSeeds, FewSeedsAreAllShown) {
   const std::string svg = read_file(dir.file("MMR.svg"));
   EXPECT_EQ(count_of(svg, "class=\"seed\""), 5);
   EXPECT_NE(svg.find("5 of 5 seeds shown"), std::string::npos);
+}
+
+// Coordinates far beyond the fixed text of a tick label: the labels take the
+// exponent form, hold nothing but a number, and two runs give the same
+// picture.
+TEST(RiverplumeLabels, HugeAndTinyCoordinatesGiveExponentLabels) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> command;
+    const char* picture;
+    const char* label;  // one of the tick labels expected
+  };
+  std::string tiny_velocity;
+  for (int k = 1; k <= 10; ++k) tiny_velocity += "0 " + std::to_string(k) + "e-301 0 0\n";
+  const Case cases[] = {
+      {"a seed at x = 1e70", {{"P.p2d", kOutline}, {"P.sed", seed_lines(0) + "1e70 0 0 1 0\n"}},
+       {"plot", "seeds", "P"}, "P.svg", "1e+70"},
+      {"grid nodes up to 3e70",
+       {{"t.tb3", "4 Nx\n0\n1e70\n2e70\n3e70\n2 Ny\n0\n1\n2 Nz\n0\n1\n16 Nx*Ny*Nz\n" +
+                      tb_lines(std::vector<double>(16, 1.5))}},
+       {"plot", "grid", "t.tb3"}, "t.tb3.svg", "2.5e+70"},
+      {"a path of 1e-300 ft",
+       {{"jetpath.bou", "1e-300 0 1e-300 0 1e-300 0\n"}, {"jetpath.vel", tiny_velocity},
+        {"jetpath.dif", "0 0\n0 1e-300\n"}},
+       {"plot", "path"}, "jetpath.svg", "1e-300"},
+      {"colour bar of values up to 3.5e10",
+       {{"t.tb2", "2 Nx\n0\n1\n2 Ny\n0\n1\n4 Nx*Ny\n0\n1e10\n2e10\n3.5e10\n"}},
+       {"plot", "grid", "t.tb2"}, "t.tb2.svg", "10^1.5e+10"},
+  };
+  // A number, or 10^ and a number for a concentration beyond a double.
+  const std::regex number("(10\\^)?-?[0-9]+(\\.[0-9]+)?(e[-+][0-9]+)?");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (const auto& [name, text] : c.files) write_file(dir.file(name), text);
+    RunResult r = riverplume(c.command, dir.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = read_file(dir.file(c.picture));
+    EXPECT_EQ(xml_errors(dir.file(c.picture)), "");
+    const std::vector<std::string> labels = riverplume_test::texts_of(svg, "tick-label");
+    EXPECT_GE(labels.size(), 4u);
+    for (const std::string& label : labels) EXPECT_TRUE(std::regex_match(label, number)) << label;
+    EXPECT_NE(std::find(labels.begin(), labels.end(), c.label), labels.end()) << c.label;
+    r = riverplume(c.command, dir.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file(c.picture)), svg);
+  }
 }
 
 struct BadSeedCase {

@@ -32,6 +32,16 @@ int path_points(const std::string& svg, const std::string& cls) {
   return 1 + count_of(d, " L");
 }
 
+std::vector<std::string> texts_of(const std::string& svg, const std::string& cls) {
+  std::vector<std::string> texts;
+  const std::string head = "<text class=\"" + cls + "\"";
+  for (std::size_t at = svg.find(head); at != std::string::npos; at = svg.find(head, at + 1)) {
+    const std::size_t from = svg.find('>', at) + 1;
+    texts.push_back(svg.substr(from, svg.find("</text>", from) - from));
+  }
+  return texts;
+}
+
 std::string folder_listing(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir))

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace riverplume_test {
 
@@ -15,6 +16,9 @@ int count_of(const std::string& text, const std::string& needle);
 // The number of points of the first <path> whose class is exactly `cls`
 // (one "M" and one " L" per further point); -1 when there is none.
 int path_points(const std::string& svg, const std::string& cls);
+
+// The texts of the <text> elements whose class is exactly `cls`, in order.
+std::vector<std::string> texts_of(const std::string& svg, const std::string& cls);
 
 // Names of the files in a folder, sorted, joined by blanks.
 std::string folder_listing(const std::string& dir);
