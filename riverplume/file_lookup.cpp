@@ -22,23 +22,42 @@ Expected<fs::file_type> type_of(const fs::path& path, const char* what) {
   return status.type();
 }
 
-// The files of `folder` and of its sub-folders, into `files`.
-Outcome collect_files(const fs::path& folder, std::vector<fs::path>& files) {
+// The names in `folder`, sorted, so that the first entry whose type cannot
+// be had is the same at every run.
+Expected<std::vector<fs::path>> sorted_names(const fs::path& folder) {
+  std::vector<fs::path> names;
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const fs::file_status status = entry->status(error);
-    if (status.type() == fs::file_type::none) return cannot_open(entry->path(), "file");
-    const fs::file_status link = entry->symlink_status(error);
-    if (link.type() == fs::file_type::none) return cannot_open(entry->path(), "file");
-    error.clear();
-    if (fs::is_regular_file(status)) {
-      files.push_back(entry->path());
-    } else if (fs::is_directory(link)) {
-      if (const Outcome below = collect_files(entry->path(), files); !below) return below;
+       entry.increment(error))
+    names.push_back(entry->path());
+  if (error) return cannot_open(folder, "folder");
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The type of `path` without following a symbolic link.
+Expected<fs::file_type> own_type_of(const fs::path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (status.type() == fs::file_type::none) return cannot_open(path, "file");
+  return status.type();
+}
+
+// The files of `folder` and of its sub-folders, into `files`.
+Outcome collect_files(const fs::path& folder, std::vector<fs::path>& files) {
+  const Expected<std::vector<fs::path>> names = sorted_names(folder);
+  if (!names) return names.error();
+  for (const fs::path& name : *names) {
+    const Expected<fs::file_type> type = type_of(name, "file");
+    if (!type) return type.error();
+    const Expected<fs::file_type> own = own_type_of(name);
+    if (!own) return own.error();
+    if (*type == fs::file_type::regular) {
+      files.push_back(name);
+    } else if (*own == fs::file_type::directory) {
+      if (const Outcome below = collect_files(name, files); !below) return below;
     }
   }
-  if (error) return cannot_open(folder, "folder");
   return Done{};
 }
 
@@ -78,25 +97,23 @@ Expected<std::uintmax_t> file_bytes(const fs::path& path) {
 }
 
 Expected<std::vector<fs::path>> folder_entries(const fs::path& folder, EntryKind kind) {
+  const Expected<std::vector<fs::path>> names = sorted_names(folder);
+  if (!names) return names.error();
+  const fs::file_type wanted =
+      kind == EntryKind::kFolder ? fs::file_type::directory : fs::file_type::regular;
   std::vector<fs::path> entries;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const fs::file_status status = entry->status(error);
-    if (status.type() == fs::file_type::none) return cannot_open(entry->path(), "file");
-    error.clear();
-    if (kind == EntryKind::kFolder ? fs::is_directory(status) : fs::is_regular_file(status))
-      entries.push_back(entry->path());
+  for (const fs::path& name : *names) {
+    const Expected<fs::file_type> type = type_of(name, "file");
+    if (!type) return type.error();
+    if (*type == wanted) entries.push_back(name);
   }
-  if (error) return cannot_open(folder, "folder");
-  std::sort(entries.begin(), entries.end());
   return entries;
 }
 
 Expected<std::vector<fs::path>> files_below(const fs::path& folder) {
   std::vector<fs::path> files;
   if (const Outcome collected = collect_files(folder, files); !collected) return collected.error();
-  std::sort(files.begin(), files.end());
+  std::sort(files.begin(), files.end());  // a folder's files and its sub-folders' interleave
   return files;
 }
 

@@ -1,9 +1,11 @@
 // riverplume run on small files like the suite's, and on broken ones.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -437,6 +439,125 @@ TEST(RiverplumeReport, NeedsAStudyFolderWithPictures) {
   for (const char* file : {"deck/jetpath.bou", "deck/jetpath.vel", "deck/jetpath.dif", "deck/jetpath.svg"})
     EXPECT_NE(page.find(std::string("<a href=\"") + file + "\">"), std::string::npos) << file;
   EXPECT_EQ(page.find("report.html\">"), std::string::npos);  // the page does not list itself
+}
+
+// Paths the file system refuses to look up end the run with status 2 and
+// the path, not with an uncaught exception (SIGABRT).
+TEST(RiverplumeHostilePaths, NamesTooLongGiveCannotOpen) {
+  TempDir dir;
+  const std::string long_name(300, 'x');  // above NAME_MAX (255)
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"plot", "seeds", long_name}, long_name + ".sed: can't open file"},
+      {{"report", long_name}, long_name + ": can't open folder"},
+      {{"plot", "path", long_name}, long_name + "/jetpath.bou: can't open file"},
+      {{"plot", "grid", long_name + ".tb3"}, long_name + ".tb3: can't open file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const RunResult r = riverplume(c.args, dir.path);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "riverplume: " + c.message + "\n");
+    EXPECT_EQ(folder_listing(dir.path), "");
+  }
+}
+
+// Runs riverplume as a user whom file permissions bind. The tests run as
+// root in CI, and root reads and searches every folder whatever its mode:
+// there the program is copied to a folder anyone may read and run through
+// setpriv as nobody (uid and gid 65534, no supplementary groups).
+struct UnprivilegedRun {
+  TempDir copy;
+  std::string exe;
+  bool available = true;
+  UnprivilegedRun() {
+    std::filesystem::permissions(copy.path, std::filesystem::perms::owner_all |
+                                                std::filesystem::perms::group_read |
+                                                std::filesystem::perms::group_exec |
+                                                std::filesystem::perms::others_read |
+                                                std::filesystem::perms::others_exec);
+    exe = copy.file("riverplume");
+    std::filesystem::copy_file(RIVERPLUME_EXE, exe);
+    available = geteuid() != 0 || access(kSetpriv, X_OK) == 0;
+  }
+  RunResult operator()(const std::vector<std::string>& args, const std::string& dir) const {
+    if (geteuid() != 0) return blackbox::run_program(exe, args, dir);
+    std::vector<std::string> all = {"--reuid=65534", "--regid=65534", "--clear-groups", exe};
+    all.insert(all.end(), args.begin(), args.end());
+    return blackbox::run_program(kSetpriv, all, dir);
+  }
+  static constexpr const char* kSetpriv = "/usr/bin/setpriv";
+};
+
+// Folders the user may not read or search: each is status 2 with the path.
+TEST(RiverplumeHostilePaths, FoldersTheUserMayNotReadGiveCannotOpen) {
+  const UnprivilegedRun run_as_user;
+  if (!run_as_user.available) {
+    if (std::getenv("PLUME_REQUIRE_TOOLS") != nullptr)
+      FAIL() << UnprivilegedRun::kSetpriv << " is needed to drop root's privileges";
+    GTEST_SKIP() << "running as root without " << UnprivilegedRun::kSetpriv
+                 << ": the permissions cannot bind";
+  }
+  namespace fs = std::filesystem;
+  constexpr fs::perms kNothing = fs::perms::none;
+  constexpr fs::perms kReadOnly =
+      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  constexpr fs::perms kSearchOnly =
+      fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  struct Case {
+    const char* name;
+    const char* locked;  // the folder or file whose permissions are taken away
+    fs::perms mode;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"seed folder not searchable", "survey", kReadOnly, {"plot", "seeds", "survey/plume"},
+       "survey/plume.sed: can't open file"},
+      {"seed folder closed", "survey", kNothing, {"plot", "seeds", "survey/plume"},
+       "survey/plume.sed: can't open file"},
+      {"study closed", "study", kNothing, {"report", "study"}, "study: can't open folder"},
+      {"study not readable", "study", kSearchOnly, {"report", "study"}, "study: can't open folder"},
+      {"run folder closed", "study/run", kNothing, {"report", "study"},
+       "study/run: can't open folder"},
+      {"run folder not searchable", "study/run", kReadOnly, {"report", "study"},
+       "study/run/jetpath.bou: can't open file"},
+      {"folder below a run closed", "study/run/notes", kNothing, {"report", "study"},
+       "study/run/notes: can't open folder"},
+      // Once read as if empty: the page said the run had stopped early.
+      {"saved console unreadable", "study/run/jetpath.txt", kNothing, {"report", "study"},
+       "study/run/jetpath.txt: can't open file"},
+  };
+  const PathFixture path = path_fixture(3, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::permissions(dir.path, fs::perms::all);
+    fs::create_directories(dir.file("survey"));
+    write_file(dir.file("survey/PLUME.p2d"), kOutline);
+    write_file(dir.file("survey/PLUME.sed"), seed_lines(3));
+    write_path(dir.file("study/run"), path);
+    ASSERT_EQ(riverplume({"plot", "path", "study/run"}, dir.path).status, 0);
+    fs::create_directories(dir.file("study/run/notes"));
+    write_file(dir.file("study/run/notes/a.txt"), "a note\n");
+    write_file(dir.file("study/run/jetpath.txt"), "TITLE: a run\n");
+    // Everyone may read and search the fixture, so that only the lock binds.
+    for (const auto& e : fs::recursive_directory_iterator(dir.path))
+      if (e.is_directory()) fs::permissions(e.path(), fs::perms::all);
+    // Unlocked, the same command draws its picture or writes its page.
+    const RunResult open = run_as_user(c.args, dir.path);
+    EXPECT_EQ(open.status, 0) << open.err;
+    fs::permissions(dir.file(c.locked), c.mode);
+    const RunResult r = run_as_user(c.args, dir.path);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "riverplume: " + c.message + "\n");
+    fs::permissions(dir.file(c.locked), fs::perms::all);  // so that the folder can be removed
+  }
 }
 
 TEST(RiverplumeCommandLine, UsageAndUnwritableOutput) {
