@@ -238,6 +238,18 @@ Expected<std::vector<fs::path>> seed_pictures(const StudyFolder& folder) {
   return pictures;
 }
 
+// How the page names the study: its folder's name, and its path from the
+// page when the page lies elsewhere.
+std::string study_name(const fs::path& study, const fs::path& from_page) {
+  std::string name = study.filename().string();
+  if (name.empty()) name = study.parent_path().filename().string();  // "study/" ends in ""
+  if (name.empty()) name = study.generic_string();                   // the root folder
+  std::string text = "<code>" + xml_escape(name) + "</code>";
+  if (from_page != ".")
+    text += " (<code>" + xml_escape(from_page.generic_string()) + "</code> from this page)";
+  return text;
+}
+
 }  // namespace
 
 Expected<std::string> study_report_html(const std::string& study_dir, const std::string& output) {
@@ -250,6 +262,8 @@ Expected<std::string> study_report_html(const std::string& study_dir, const std:
   const fs::path page_dir = page->parent_path();
   const Expected<fs::path> study_absolute = absolute_path(study);
   if (!study_absolute) return study_absolute.error();
+  const Expected<fs::path> from_page = relative_path(study, page_dir);
+  if (!from_page) return from_page.error();
   const Expected<std::vector<StudyFolder>> folders = study_folders(study);
   if (!folders) return folders.error();
 
@@ -258,8 +272,8 @@ Expected<std::string> study_report_html(const std::string& study_dir, const std:
       "<title>Example study report</title>\n<style>\n";
   html += kCss;
   html += "</style>\n</head>\n<body>\n<h1>Example study report</h1>\n";
-  html += "<p>Study folder: <code>" + xml_escape(study_absolute->lexically_normal().string()) +
-          "</code>. Each picture is followed by the numbers its program printed and links to "
+  html += "<p>Study folder: " + study_name(study_absolute->lexically_normal(), *from_page) +
+          ". Each picture is followed by the numbers its program printed and links to "
           "its SVG file; every file the study wrote is listed at the end.</p>\n";
 
   int pictures = 0;

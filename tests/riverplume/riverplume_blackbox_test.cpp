@@ -560,6 +560,39 @@ TEST(RiverplumeHostilePaths, FoldersTheUserMayNotReadGiveCannotOpen) {
   }
 }
 
+// The page shows the study folder's name, and the study's path from the
+// page when the page is written elsewhere; no path of the machine.
+TEST(RiverplumeReport, NamesTheStudyByItsFolderNotByTheMachinesPath) {
+  TempDir dir;
+  write_path(dir.file("one/study/run"), path_fixture(3, 1));
+  write_path(dir.file("two/deeper/study/run"), path_fixture(3, 1));
+  for (const char* study : {"one/study", "two/deeper/study"}) {
+    ASSERT_EQ(riverplume({"plot", "path", std::string(study) + "/run"}, dir.path).status, 0);
+    ASSERT_EQ(riverplume({"report", study}, dir.path).status, 0);
+  }
+  const std::string page = read_file(dir.file("one/study/report.html"));
+  EXPECT_EQ(read_file(dir.file("two/deeper/study/report.html")), page);
+  EXPECT_NE(page.find("<p>Study folder: <code>study</code>. Each picture"), std::string::npos);
+  EXPECT_EQ(page.find(dir.path), std::string::npos);
+  EXPECT_EQ(page.find("one/"), std::string::npos);
+
+  // From inside the study, as ".", and with the page elsewhere.
+  RunResult r = riverplume({"report", "."}, dir.file("one/study"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir.file("one/study/report.html")), page);
+  r = riverplume({"report", "one/study", "-o", "pages/study.html"}, dir.path);
+  ASSERT_EQ(r.status, 8);  // no folder pages/
+  std::filesystem::create_directories(dir.file("pages"));
+  r = riverplume({"report", "one/study", "-o", "pages/study.html"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string elsewhere = read_file(dir.file("pages/study.html"));
+  EXPECT_NE(elsewhere.find("<p>Study folder: <code>study</code> (<code>../one/study</code> from "
+                           "this page). Each picture"),
+            std::string::npos);
+  EXPECT_NE(elsewhere.find("<img src=\"../one/study/run/jetpath.svg\""), std::string::npos);
+  EXPECT_EQ(elsewhere.find(dir.path), std::string::npos);
+}
+
 TEST(RiverplumeCommandLine, UsageAndUnwritableOutput) {
   TempDir dir;
   RunResult r = riverplume({}, dir.path);

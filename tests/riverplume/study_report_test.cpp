@@ -151,6 +151,20 @@ TEST_F(StudyReport, PageLinksEveryFileAndShowsTheKeyNumbers) {
   EXPECT_NE(page.find("seed-mass rating</td><td>even"), std::string::npos);
 }
 
+// The page names the study by its folder's name, never by the machine's
+// path to it: the same study run in another folder gives the same page.
+TEST_F(StudyReport, SameStudyElsewhereGivesTheSamePage) {
+  const std::string again = scratch->file("elsewhere/deeper/study");
+  const blackbox::RunResult r = blackbox::run_program(
+      "/bin/bash", {STUDY_SCRIPT, again, JETPATH_EXE, SCATGRD_EXE, SOWGEN_EXE, RIVERPLUME_EXE},
+      scratch->path);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string page = read_file(work + "/report.html");
+  EXPECT_EQ(read_file(again + "/report.html"), page);
+  EXPECT_EQ(page.find(scratch->path), std::string::npos);
+  EXPECT_NE(page.find("<p>Study folder: <code>study</code>."), std::string::npos);
+}
+
 // The first program of these names found on PATH, or the configured one.
 std::string find_chromium() {
   if (std::string(CHROMIUM_EXE) != "") return CHROMIUM_EXE;
