@@ -47,23 +47,35 @@ std::vector<double> cell_edges(const std::vector<double>& nodes) {
 }
 
 int colour_level(double value, double lo, double hi) {
-  const double t = std::clamp(scale_position(value, lo, hi), 0.0, 1.0);
+  const double t = scale_position(value, lo, hi);
+  if (!(t > 0)) return 0;  // also a nan, from a range wider than a double holds
+  if (t >= 1) return kColourLevels - 1;
   return static_cast<int>(std::lround(t * (kColourLevels - 1)));
 }
 
 // One colour map: rows of cells of equal colour merged into one rectangle.
-// values[a + na * b] belongs to node (across[a], up[b]).
+// values[a + na * b] belongs to node (across[a], up[b]). Equal neighbouring
+// nodes give cells without width (the outer node of an equal pair, the
+// middle one of three equal nodes) or rows without height: they cover no
+// area and are not drawn, and a run of one colour passes over them.
 void draw_map(Svg& svg, const Frame& frame, const std::vector<double>& across,
               const std::vector<double>& up, const std::vector<double>& values, double lo,
               double hi, const char* cls) {
   const std::vector<double> ea = cell_edges(across), eb = cell_edges(up);
+  auto no_width = [&](std::size_t a) { return ea[a] == ea[a + 1]; };
   svg_group_begin(svg, cls, "shape-rendering=\"crispEdges\"");
   for (std::size_t b = 0; b < up.size(); ++b) {
+    if (eb[b] == eb[b + 1]) continue;
     std::size_t a = 0;
     while (a < across.size()) {
+      if (no_width(a)) {
+        ++a;
+        continue;
+      }
       const int level = colour_level(values[a + across.size() * b], lo, hi);
       std::size_t end = a + 1;
-      while (end < across.size() && colour_level(values[end + across.size() * b], lo, hi) == level)
+      while (end < across.size() &&
+             (no_width(end) || colour_level(values[end + across.size() * b], lo, hi) == level))
         ++end;
       const Point low = to_pixels(frame, {ea[a], eb[b]});
       const Point high = to_pixels(frame, {ea[end], eb[b + 1]});

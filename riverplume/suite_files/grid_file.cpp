@@ -60,6 +60,10 @@ Expected<long> read_count(TextFile& in, const char* name, std::string_view& labe
   return count;
 }
 
+// The node coordinates of one axis. They never decrease; equal neighbours
+// (scatgrd writes them when a range of the samples is zero or tiny) give
+// cells without width. An axis whose nodes are all equal has no extent to
+// draw and is refused.
 Expected<std::vector<double>> read_nodes(TextFile& in, long count, const char* name) {
   std::vector<double> nodes;
   nodes.reserve(static_cast<std::size_t>(std::min(count, kMaxReserved)));
@@ -67,11 +71,15 @@ Expected<std::vector<double>> read_nodes(TextFile& in, long count, const char* n
     if (const Outcome line = next_data_line(in, name); !line) return line.error();
     double value = 0;
     if (const Outcome row = scan_row(in, &value, 1, name); !row) return row.error();
-    if (!nodes.empty() && !(value > nodes.back()))
-      return failure_at(Status::kBadLine, in.path, in.line, "%s nodes must ascend: %s", name,
+    if (!nodes.empty() && value < nodes.back())
+      return failure_at(Status::kBadLine, in.path, in.line, "%s nodes must not decrease: %s", name,
                         in.text.c_str());
     nodes.push_back(value);
   }
+  if (nodes.front() == nodes.back())
+    return failure_at(Status::kBadLine, in.path, in.line,
+                      "all %ld %s nodes are equal (%s): the grid has no extent along %s", count,
+                      name, in.text.c_str(), name);
   return nodes;
 }
 

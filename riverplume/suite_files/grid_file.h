@@ -20,7 +20,9 @@ constexpr long kMaxGridValues = 50'000'000;
 
 // Reads the table at `path`. Whether it is TB2 or TB3 follows from the label
 // of the count line after the Y nodes ("Nz" or "Nx*Ny"), or, without a label,
-// from the file name's extension (.tb2 or .tb3, in either case).
+// from the file name's extension (.tb2 or .tb3, in either case). Node
+// coordinates never decrease along an axis; equal neighbours are allowed,
+// an axis whose nodes are all equal is not.
 Expected<GridTable> read_grid_table(const std::string& path);
 
 double value_at(const GridTable& grid, std::size_t i, std::size_t j, std::size_t k);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -201,15 +202,21 @@ std::string tb_lines(const std::vector<double>& values) {
   return out;
 }
 
+// A TB3 table as scatgrd writes it.
+std::string tb3_text(const std::vector<double>& X, const std::vector<double>& Y,
+                     const std::vector<double>& Z, const std::vector<double>& C) {
+  return "*this file can be read by GRQ\n" + std::to_string(X.size()) + " Nx\n" + tb_lines(X) +
+         std::to_string(Y.size()) + " Ny\n" + tb_lines(Y) + std::to_string(Z.size()) + " Nz\n" +
+         tb_lines(Z) + std::to_string(C.size()) + " Nx*Ny*Nz\n" + tb_lines(C);
+}
+
 // A TB3 table of 4 x 3 x 2 nodes whose largest value sits at node (2, 1, 1).
 std::string tb3_fixture() {
-  std::string t = "*this file can be read by GRQ\n4 Nx\n" + tb_lines({0, 10, 20, 30}) + "3 Ny\n" +
-                  tb_lines({-5, 0, 5}) + "2 Nz\n" + tb_lines({1, 3}) + "24 Nx*Ny*Nz\n";
   std::vector<double> c;
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 4; ++i) c.push_back(i == 2 && j == 1 && k == 1 ? 3.5 : -0.25 + 0.1 * i);
-  return t + tb_lines(c);
+  return tb3_text({0, 10, 20, 30}, {-5, 0, 5}, {1, 3}, c);
 }
 
 TEST(RiverplumeGrid, Tb3GivesPlanViewAndSectionThroughTheLargestValue) {
@@ -246,6 +253,65 @@ TEST(RiverplumeGrid, Tb2GivesOnePlanView) {
   EXPECT_EQ(count_of(svg, "class=\"cell\""), 4);  // four colours, one cell each
 }
 
+// The numbers of the attributes of every element of class `cls`.
+std::vector<double> attribute_numbers(const std::string& svg, const std::string& cls,
+                                      const std::string& attribute) {
+  std::vector<double> numbers;
+  const std::string head = "class=\"" + cls + "\"";
+  for (std::size_t at = svg.find(head); at != std::string::npos; at = svg.find(head, at + 1)) {
+    const std::size_t end = svg.find('>', at);
+    const std::size_t name = svg.find(" " + attribute + "=\"", at);
+    if (name == std::string::npos || name > end) continue;
+    numbers.push_back(std::strtod(svg.c_str() + name + attribute.size() + 3, nullptr));
+  }
+  return numbers;
+}
+
+// Equal neighbouring nodes, as scatgrd writes them when a range of its
+// samples is zero or tiny: the table is drawn, every cell of some width and
+// height once, the cells and rows without width or height not at all, and
+// no number of the picture is nan or infinite.
+TEST(RiverplumeGrid, EqualNeighbouringNodesAreDrawn) {
+  auto ramp = [](int count) {  // a value of its own for every node, and so a colour
+    std::vector<double> values;
+    for (int n = 0; n < count; ++n) values.push_back(0.05 * n);
+    return values;
+  };
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string table;
+    int cells;
+  };
+  const Case cases[] = {
+      // The cells of the first 0 and of the middle 10 have no width: 4 of 6 a row, 2 rows.
+      {"TB2, X 0 0 10 10 10 20", "t.tb2",
+       "*this file can be read by GRQ\n6 Nx\n" + tb_lines({0, 0, 10, 10, 10, 20}) + "2 Ny\n" +
+           tb_lines({0, 5}) + "12 Nx*Ny\n" + tb_lines(ramp(12)),
+       8},
+      // Plan view: 4 cells a row, 4 of the 5 rows (the middle 0 has no height); the
+      // section through the last row: 4 cells a row, 2 of the 3 rows.
+      {"TB3, X 0 10 10 30, Y -5 0 0 0 5, Z 1 2 2", "t.tb3",
+       tb3_text({0, 10, 10, 30}, {-5, 0, 0, 0, 5}, {1, 2, 2}, ramp(60)), 16 + 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file(c.file), c.table);
+    const RunResult r = riverplume({"plot", "grid", c.file}, dir.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string picture = std::string(c.file) + ".svg";
+    const std::string svg = read_file(dir.file(picture));
+    EXPECT_EQ(xml_errors(dir.file(picture)), "");
+    EXPECT_EQ(count_of(svg, "class=\"cell\""), c.cells);
+    // Each cell drawn is half a pixel wider and higher than the cell itself.
+    for (const char* size : {"width", "height"})
+      for (double pixels : attribute_numbers(svg, "cell", size)) EXPECT_GT(pixels, 0.5) << size;
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    EXPECT_EQ(svg.find("inf"), std::string::npos);
+  }
+}
+
 struct BadGridCase {
   const char* name;
   std::string table;
@@ -260,6 +326,8 @@ TEST(RiverplumeGrid, BadInputNamesFileAndLine) {
   unordered.replace(unordered.find("10.000000000"), 12, "40.000000000");
   std::string miscount = good;
   miscount.replace(miscount.find("24 Nx*Ny*Nz"), 11, "23 Nx*Ny*Nz");
+  const std::string all_y_equal =
+      tb3_text({0, 10, 20, 30}, {7, 7, 7}, {1, 3}, std::vector<double>(24, 1.5));
   std::string with_nan = good;
   with_nan.replace(with_nan.find("-5.000000000"), 12, "nan");
   const BadGridCase cases[] = {
@@ -267,7 +335,9 @@ TEST(RiverplumeGrid, BadInputNamesFileAndLine) {
       {"comment only", "*this file can be read by GRQ\n", 6,
        "riverplume: t.tb3:1: file ends where Nx should follow\n"},
       {"truncated values", cut, 6, "riverplume: t.tb3:34: file ends where a node value should follow\n"},
-      {"unordered X", unordered, 4, "riverplume: t.tb3:5: X nodes must ascend: 20.000000000\n"},
+      {"unordered X", unordered, 4, "riverplume: t.tb3:5: X nodes must not decrease: 20.000000000\n"},
+      {"all Y nodes equal", all_y_equal, 4,
+       "riverplume: t.tb3:10: all 3 Y nodes are equal (7.000000000): the grid has no extent along Y\n"},
       {"count mismatch", miscount, 7,
        "riverplume: t.tb3:14: the value count 23 should be 24, the product of the node counts\n"},
       {"nan coordinate", with_nan, 5, "riverplume: t.tb3:8: value 1 is not a finite number: nan\n"},
@@ -439,6 +509,76 @@ TEST(RiverplumeReport, NeedsAStudyFolderWithPictures) {
   for (const char* file : {"deck/jetpath.bou", "deck/jetpath.vel", "deck/jetpath.dif", "deck/jetpath.svg"})
     EXPECT_NE(page.find(std::string("<a href=\"") + file + "\">"), std::string::npos) << file;
   EXPECT_EQ(page.find("report.html\">"), std::string::npos);  // the page does not list itself
+}
+
+// A second run finds the first run's page among the study's files: the
+// page never lists itself, and comes out the same.
+TEST(RiverplumeReport, ASecondRunDoesNotListThePage) {
+  TempDir dir;
+  write_path(dir.file("deck"), path_fixture(3, 1));
+  ASSERT_EQ(riverplume({"plot", "path", "deck"}, dir.path).status, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"report", "."}, {"report", ".", "-o", "deck/page.html"}}) {
+    SCOPED_TRACE(args.back());
+    const std::string page_file = dir.file(args.size() == 2 ? "report.html" : "deck/page.html");
+    ASSERT_EQ(riverplume(args, dir.path).status, 0);
+    const std::string first = read_file(page_file);
+    const RunResult again = riverplume(args, dir.path);
+    ASSERT_EQ(again.status, 0) << again.err;
+    const std::string second = read_file(page_file);
+    EXPECT_EQ(second, first);
+    const std::string name = std::filesystem::path(page_file).filename().string();
+    EXPECT_EQ(second.find(name + "\">"), std::string::npos) << "the page lists itself";
+  }
+  // The page of the first run, in the study's own folder, is listed by the second.
+  EXPECT_NE(read_file(dir.file("deck/page.html")).find("<a href=\"../report.html\">report.html</a>"),
+            std::string::npos);
+}
+
+// Characters that URLs reserve and a folder's name may hold are
+// percent-encoded in the links; the names as shown are XML-escaped.
+TEST(RiverplumeReport, LinksEscapeWhatUrlsReserve) {
+  TempDir dir;
+  const std::string run = "run #1 ?50% & \"b\"";
+  write_path(dir.file(run), path_fixture(3, 1));
+  ASSERT_EQ(riverplume({"plot", "path", run}, dir.path).status, 0);
+  const RunResult r = riverplume({"report", "."}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string page = read_file(dir.file("report.html"));
+  const std::string href = "run%20%231%20%3F50%25%20&amp;%20&quot;b&quot;";
+  EXPECT_NE(page.find("<img src=\"" + href + "/jetpath.svg\""), std::string::npos) << page;
+  for (const char* file : {"jetpath.bou", "jetpath.dif", "jetpath.svg", "jetpath.vel"})
+    EXPECT_NE(page.find("<a href=\"" + href + "/" + file + "\">run #1 ?50% &amp; &quot;b&quot;/" +
+                        file + "</a>"),
+              std::string::npos)
+        << file;
+  EXPECT_EQ(page.find("run #1 ?50% & "), std::string::npos);  // no raw & anywhere
+}
+
+// A picture or page whose write fails (here the file-size limit, with
+// SIGXFSZ ignored as a shell may leave it) gives status 8, leaves no
+// temporary file behind and keeps the earlier file.
+TEST(RiverplumeCommandLine, AFailedWriteLeavesNoTemporaryFile) {
+  TempDir dir;
+  write_path(dir.file("deck"), path_fixture(3, 1));
+  ASSERT_EQ(riverplume({"plot", "path", "deck"}, dir.path).status, 0);
+  write_file(dir.file("deck/jetpath.svg"), "an earlier picture");
+  write_file(dir.file("report.html"), "an earlier page");
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);  // the child inherits it through exec
+  blackbox::RunLimits small;
+  small.file_bytes = 1000;  // below the picture's and the page's size
+  const RunResult picture = blackbox::run_program(RIVERPLUME_EXE, {"plot", "path", "deck"},
+                                                  dir.path, small);
+  const RunResult page = blackbox::run_program(RIVERPLUME_EXE, {"report", "."}, dir.path, small);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(picture.status, 8);
+  EXPECT_EQ(picture.err, "riverplume: deck/jetpath.svg: can't write output file\n");
+  EXPECT_EQ(page.status, 8);
+  EXPECT_EQ(page.err, "riverplume: ./report.html: can't write output file\n");
+  EXPECT_EQ(folder_listing(dir.path), "deck report.html");
+  EXPECT_EQ(folder_listing(dir.file("deck")), "jetpath.bou jetpath.dif jetpath.svg jetpath.vel");
+  EXPECT_EQ(read_file(dir.file("deck/jetpath.svg")), "an earlier picture");
+  EXPECT_EQ(read_file(dir.file("report.html")), "an earlier page");
 }
 
 // Paths the file system refuses to look up end the run with status 2 and
