@@ -6,7 +6,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -637,7 +636,7 @@ struct UnprivilegedRun {
 TEST(RiverplumeHostilePaths, FoldersTheUserMayNotReadGiveCannotOpen) {
   const UnprivilegedRun run_as_user;
   if (!run_as_user.available) {
-    if (std::getenv("PLUME_REQUIRE_TOOLS") != nullptr)
+    if (riverplume_test::tools_required())
       FAIL() << UnprivilegedRun::kSetpriv << " is needed to drop root's privileges";
     GTEST_SKIP() << "running as root without " << UnprivilegedRun::kSetpriv
                  << ": the permissions cannot bind";

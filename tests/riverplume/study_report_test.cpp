@@ -231,20 +231,35 @@ std::vector<Box> find_frames(const Image& image) {
   return boxes;
 }
 
+// The time limits of the browser's run, one inside the other: Chromium
+// (2 to 5 s here) is ended by timeout(1), with every process it started,
+// well before the harness kills the run, and the harness well before CTest
+// ends the test (its TIMEOUT in CMakeLists.txt, 180 s, holds the study's
+// run as well).
+constexpr int kChromiumSeconds = 60;
+constexpr int kChromiumGrace = 10;
+constexpr double kHarnessSeconds = 90;
+static_assert(kChromiumSeconds + kChromiumGrace < kHarnessSeconds);
+
 TEST_F(StudyReport, BrowserShowsEveryPicture) {
   const std::string chromium = find_chromium();
-  if (chromium.empty())
-    GTEST_SKIP() << "chromium not found on PATH (Debian: apt-get install chromium); the page was "
-                    "not rendered";
+  if (chromium.empty()) {
+    const char* missing = "chromium not found on PATH (Debian: apt-get install chromium)";
+    if (riverplume_test::tools_required()) FAIL() << missing << "; PLUME_REQUIRE_TOOLS=1";
+    GTEST_SKIP() << missing << "; the page was not rendered";
+  }
   blackbox::TempDir profile;
   const std::string png = scratch->file("report.png");
-  std::vector<std::string> args = {"120", chromium, "--headless", "--disable-gpu",
-      "--disable-quic", "--no-first-run", "--disable-background-networking",
+  // timeout(1) sends TERM at the limit, KILL kChromiumGrace seconds later.
+  std::vector<std::string> args = {"-k", std::to_string(kChromiumGrace),
+      std::to_string(kChromiumSeconds), chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync", "--hide-scrollbars",
       "--user-data-dir=" + profile.path, "--screenshot=" + png, "--window-size=1280,7000"};
   if (geteuid() == 0) args.push_back("--no-sandbox");  // the sandbox refuses to run as root
   args.push_back("file://" + work + "/report.html");
-  const blackbox::RunResult r = blackbox::run_program("/usr/bin/timeout", args, scratch->path);
+  blackbox::RunLimits limits;
+  limits.seconds = kHarnessSeconds;
+  const blackbox::RunResult r = blackbox::run_program("/usr/bin/timeout", args, scratch->path, limits);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const Image image = read_png(png);
   ASSERT_GT(image.width, 0) << "no screenshot: " << r.err;

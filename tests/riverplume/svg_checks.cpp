@@ -1,6 +1,7 @@
 #include "tests/riverplume/svg_checks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -40,6 +41,11 @@ std::vector<std::string> texts_of(const std::string& svg, const std::string& cls
     texts.push_back(svg.substr(from, svg.find("</text>", from) - from));
   }
   return texts;
+}
+
+bool tools_required() {
+  const char* required = std::getenv("PLUME_REQUIRE_TOOLS");
+  return required != nullptr && std::string(required) == "1";
 }
 
 std::string folder_listing(const std::string& dir) {
