@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
+
+#include "riverplume/file_closer.h"
 
 namespace riverplume {
 
@@ -19,10 +20,6 @@ struct TemporaryFile {
   }
 };
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 Outcome write_file_atomically(const std::string& path, const std::string& bytes) {
@@ -30,7 +27,7 @@ Outcome write_file_atomically(const std::string& path, const std::string& bytes)
   const int descriptor = mkstemp(name.data());
   if (descriptor < 0) return failure_at(Status::kCannotWrite, path, 0, "can't create output file");
   TemporaryFile temporary{name};
-  std::unique_ptr<std::FILE, FileCloser> file(fdopen(descriptor, "wb"));
+  OwnedFile file(fdopen(descriptor, "wb"));
   if (file == nullptr) {
     close(descriptor);
     return failure_at(Status::kCannotWrite, path, 0, "can't create output file");

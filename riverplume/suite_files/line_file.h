@@ -9,12 +9,9 @@
 #include <string_view>
 
 #include "riverplume/expected.h"
+#include "riverplume/file_closer.h"
 
 namespace riverplume {
-
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
 
 // An input file opened for reading; `line` is the number of the last line read.
 struct LineFile {

@@ -9,12 +9,9 @@
 #include <string_view>
 
 #include "riverplume/expected.h"
+#include "riverplume/file_closer.h"
 
 namespace riverplume {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 struct BufferFree {
   void operator()(char* buffer) const { std::free(buffer); }
@@ -24,7 +21,7 @@ struct BufferFree {
 // read. The file is closed when the object goes.
 struct TextFile {
   std::string path;
-  std::unique_ptr<std::FILE, FileCloser> file;
+  OwnedFile file;
   long line = 0;
   std::string text;  // the last line read, without its line end
   std::unique_ptr<char, BufferFree> buffer;  // getline's buffer, kept from line to line
