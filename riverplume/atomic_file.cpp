@@ -34,7 +34,8 @@ Outcome write_file_atomically(const std::string& path, const std::string& bytes)
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   const bool closed = std::fclose(file.release()) == 0;
-  if (!written || !closed) return failure_at(Status::kCannotWrite, path, 0, "can't write output file");
+  if (!written || !closed)
+    return failure_at(Status::kCannotWrite, path, 0, "can't write output file");
   // mkstemp makes the file private; a picture is as readable as any other result file.
   const mode_t mask = umask(0);
   umask(mask);

@@ -302,9 +302,9 @@ Expected<std::string> study_report_html(const std::string& study_dir, const std:
     for (const fs::path& file : sub.files) {
       const std::string name = file.filename().string();
       if (!name.ends_with(".tb3.svg") && !name.ends_with(".tb2.svg")) continue;
-      const Outcome shown =
-          picture(html, file, page_dir, "grid " + name,
-                  "Colour map of the gridded log10 concentration " + name.substr(0, name.size() - 4));
+      const std::string table = name.substr(0, name.size() - 4);
+      const Outcome shown = picture(html, file, page_dir, "grid " + name,
+                                    "Colour map of the gridded log10 concentration " + table);
       if (!shown) return shown.error();
       ++pictures;
     }

@@ -148,8 +148,8 @@ Expected<GridTable> read_grid_table(const std::string& path) {
   long nodes = *Nx * *Ny;
   if (nodes <= kMaxGridValues && grid.dimension == 3) nodes *= static_cast<long>(grid.Z.size());
   if (nodes > kMaxGridValues)
-    return failure_at(Status::kBadCount, path, in.line, "more than the %ld nodes a picture can show",
-                      kMaxGridValues);
+    return failure_at(Status::kBadCount, path, in.line,
+                      "more than the %ld nodes a picture can show", kMaxGridValues);
   if (values != nodes)
     return failure_at(Status::kBadCount, path, in.line,
                       "the value count %ld should be %ld, the product of the node counts", values,

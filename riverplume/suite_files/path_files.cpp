@@ -65,7 +65,8 @@ Outcome read_velocity(const std::string& path, PathFiles& files) {
                       kCrossSectionRows);
   for (std::size_t n = 0; n < v.size(); n += 4) {
     const Arrow arrow{{v[n], v[n + 1]}, v[n + 2], v[n + 3]};
-    (files.ambient.size() < static_cast<std::size_t>(kAmbientRows) ? files.ambient : files.cross).push_back(arrow);
+    const bool ambient = files.ambient.size() < static_cast<std::size_t>(kAmbientRows);
+    (ambient ? files.ambient : files.cross).push_back(arrow);
   }
   files.depth = files.ambient.back().at.y;
   if (!(files.depth > 0))
@@ -81,7 +82,8 @@ Expected<std::vector<Point>> read_pipe(const std::string& path) {
   const std::vector<double>& v = rows->values;
   if (v.empty()) return failure_at(Status::kEmptyFile, path, 0, "no pipe outline rows");
   if (v.size() < 4)
-    return failure_at(Status::kTruncated, path, rows->lines, "a pipe outline needs at least 2 rows");
+    return failure_at(Status::kTruncated, path, rows->lines,
+                      "a pipe outline needs at least 2 rows");
   std::vector<Point> points;
   for (std::size_t n = 0; n < v.size(); n += 2) points.push_back({v[n], v[n + 1]});
   return points;

@@ -53,8 +53,8 @@ Expected<std::vector<Point>> read_outline(const std::string& path) {
   }
   if (!any_line) return failure_at(Status::kEmptyFile, path, 0, "empty file");
   if (vertices.size() < 3)
-    return failure_at(Status::kBadCount, path, in.line, "%zu vertex lines (x y), an outline needs 3",
-                      vertices.size());
+    return failure_at(Status::kBadCount, path, in.line,
+                      "%zu vertex lines (x y), an outline needs 3", vertices.size());
   return vertices;
 }
 

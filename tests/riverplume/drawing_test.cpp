@@ -171,7 +171,8 @@ TEST(NiceTicks, RangesADoubleCannotStepThroughGetFewOrNoTicks) {
   EXPECT_TRUE(nice_ticks(std::nan(""), 1, 8).values.empty());
   EXPECT_TRUE(nice_ticks(largest, largest, 8).values.empty());  // widened beyond the largest
   const Ticks near_top = nice_ticks(1e307, 1e307, 8);          // widened by 10 %
-  EXPECT_EQ(labels(near_top), (std::vector<std::string>{"9e+306", "9.5e+306", "1e+307", "1.05e+307", "1.1e+307"}));
+  EXPECT_EQ(labels(near_top), (std::vector<std::string>{"9e+306", "9.5e+306", "1e+307",
+                                                        "1.05e+307", "1.1e+307"}));
   // Neighbouring doubles near 10^20: a step far below the spacing of the values.
   const Ticks dense = nice_ticks(1e20, std::nextafter(1e20, 2e20), 8);
   EXPECT_LE(dense.values.size(), 8u);

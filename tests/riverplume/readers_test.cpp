@@ -78,7 +78,8 @@ TEST(Readers, GiveTheSameFailureAtEveryCallAndLeaveNoFileOpen) {
        "inside a cross-section: 1 of its 9 rows"},
       {"velocity at the bed", path_files_with(1), ambient_rows(9) + "0.5 0 1 0\n",
        "4 F:10: the last ambient row should stand at the water surface, above the bed (y > 0)"},
-      {"pipe of one row", path_files_with(2), "0 2\n", "6 F:1: a pipe outline needs at least 2 rows"},
+      {"pipe of one row", path_files_with(2), "0 2\n",
+       "6 F:1: a pipe outline needs at least 2 rows"},
       {"grid", grid, tb2, ""},
       {"grid cut", grid, tb2.substr(0, tb2.size() - 2), "6 F:10: file ends where a node value "
        "should follow"},

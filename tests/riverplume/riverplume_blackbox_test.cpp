@@ -334,9 +334,11 @@ TEST(RiverplumeGrid, BadInputNamesFileAndLine) {
       {"comment only", "*this file can be read by GRQ\n", 6,
        "riverplume: t.tb3:1: file ends where Nx should follow\n"},
       {"truncated values", cut, 6, "riverplume: t.tb3:34: file ends where a node value should follow\n"},
-      {"unordered X", unordered, 4, "riverplume: t.tb3:5: X nodes must not decrease: 20.000000000\n"},
+      {"unordered X", unordered, 4,
+       "riverplume: t.tb3:5: X nodes must not decrease: 20.000000000\n"},
       {"all Y nodes equal", all_y_equal, 4,
-       "riverplume: t.tb3:10: all 3 Y nodes are equal (7.000000000): the grid has no extent along Y\n"},
+       "riverplume: t.tb3:10: all 3 Y nodes are equal (7.000000000): the grid has no extent "
+       "along Y\n"},
       {"count mismatch", miscount, 7,
        "riverplume: t.tb3:14: the value count 23 should be 24, the product of the node counts\n"},
       {"nan coordinate", with_nan, 5, "riverplume: t.tb3:8: value 1 is not a finite number: nan\n"},
@@ -530,8 +532,8 @@ TEST(RiverplumeReport, ASecondRunDoesNotListThePage) {
     EXPECT_EQ(second.find(name + "\">"), std::string::npos) << "the page lists itself";
   }
   // The page of the first run, in the study's own folder, is listed by the second.
-  EXPECT_NE(read_file(dir.file("deck/page.html")).find("<a href=\"../report.html\">report.html</a>"),
-            std::string::npos);
+  const std::string listed = "<a href=\"../report.html\">report.html</a>";
+  EXPECT_NE(read_file(dir.file("deck/page.html")).find(listed), std::string::npos);
 }
 
 // Characters that URLs reserve and a folder's name may hold are

@@ -252,14 +252,16 @@ TEST_F(StudyReport, BrowserShowsEveryPicture) {
   const std::string png = scratch->file("report.png");
   // timeout(1) sends TERM at the limit, KILL kChromiumGrace seconds later.
   std::vector<std::string> args = {"-k", std::to_string(kChromiumGrace),
-      std::to_string(kChromiumSeconds), chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      std::to_string(kChromiumSeconds), chromium, "--headless", "--disable-gpu", "--disable-quic",
+      "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync", "--hide-scrollbars",
       "--user-data-dir=" + profile.path, "--screenshot=" + png, "--window-size=1280,7000"};
   if (geteuid() == 0) args.push_back("--no-sandbox");  // the sandbox refuses to run as root
   args.push_back("file://" + work + "/report.html");
   blackbox::RunLimits limits;
   limits.seconds = kHarnessSeconds;
-  const blackbox::RunResult r = blackbox::run_program("/usr/bin/timeout", args, scratch->path, limits);
+  const blackbox::RunResult r =
+      blackbox::run_program("/usr/bin/timeout", args, scratch->path, limits);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const Image image = read_png(png);
   ASSERT_GT(image.width, 0) << "no screenshot: " << r.err;
