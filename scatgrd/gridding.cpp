@@ -160,13 +160,12 @@ Outcome<Grid> interpolate_grid(const SampleSet& s, int Nx, int Ny, int Nz, Searc
 
   const long long node_count = static_cast<long long>(g.Nx) * g.Ny * g.Nz;
   OctantSearch search = prepare_octant_search(s, node_count, path);
+  const GridNodes nodes{g.Nx, g.Ny, g.Nz, g.X, g.Y, s.dimension == 3 ? g.Z : nullptr, g.values};
   int n = 0;
   for (int k = 0; k < g.Nz; ++k) {
-    const double z = s.dimension == 3 ? g.Z[k] : 0.0;
     for (int j = 0; j < g.Ny; ++j) {
-      for (int i = 0; i < g.Nx; ++i) {
-        g.values[n++] = search_node_value(search, s, g.X[i], g.Y[j], z);
-      }
+      search_row(search, s, nodes, j, k);  // nodes n to n + Nx - 1
+      n += g.Nx;
       if (s.dimension == 2) print_progress(n, g, s.dimension);
     }
     if (s.dimension == 3) print_progress(n, g, s.dimension);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scatgrd/octant_bounds.h"
+#include "scatgrd/octant_code.h"
 #include "scatgrd/octant_index.h"
 
 namespace scatgrd {
@@ -18,7 +19,6 @@ namespace {
 using std::uint32_t;
 using std::uint64_t;
 
-constexpr int kCodeBits = 32;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Leaves hold up to this many samples. Smaller leaves cut the samples examined
@@ -32,40 +32,10 @@ constexpr int kLargeSet = 4000000;
 // this share of the box's.
 constexpr double kRectangleGain = 0.8;
 
-// ---- the Z-order code --------------------------------------------------
+}  // namespace
 
-// Each axis is cut into 2^bits columns over the samples' range; the 32 bits
-// of a code go, from the top, to whichever axis has the widest columns left,
-// so that every cut of the code halves the longest side of a cell (a Z axis
-// of 20 ft in a survey of 1500 ft gets its first bit after six of X).
-// Any order-keeping rule would do: the boxes are bounded on the samples.
-struct CodeMap {
-  int axes = 2;
-  double lo_half[3] = {0, 0, 0};
-  double scale[3] = {0, 0, 0};  // columns per half unit; 0 for an axis with no bits
-  double last[3] = {0, 0, 0};   // the last column
-  uint32_t deposit[3][4][256] = {};
-
-  uint32_t column(int a, double c) const {
-    const double at = (c * 0.5 - lo_half[a]) * scale[a];
-    if (!(at >= 1)) return 0;  // also NaN from an infinite scale times 0
-    if (at >= last[a]) return static_cast<uint32_t>(last[a]);
-    return static_cast<uint32_t>(at);
-  }
-
-  uint32_t code(const double* c) const {
-    uint32_t code = 0;
-    for (int a = 0; a < axes; ++a) {
-      const uint32_t q = column(a, c[a]);  // the tables of unused bytes hold zeros
-      code |= deposit[a][0][q & 0xFFu] | deposit[a][1][(q >> 8) & 0xFFu] |
-              deposit[a][2][(q >> 16) & 0xFFu] | deposit[a][3][q >> 24];
-    }
-    return code;
-  }
-};
-
-CodeMap make_code_map(const double* lo, const double* hi, int axes) {
-  CodeMap map;
+ZOrderCode make_z_order_code(const double* lo, const double* hi, int axes) {
+  ZOrderCode map;
   map.axes = axes;
   double half_extent[3] = {0, 0, 0};
   for (int a = 0; a < axes; ++a) {
@@ -73,9 +43,9 @@ CodeMap make_code_map(const double* lo, const double* hi, int axes) {
     half_extent[a] = hi[a] * 0.5 - lo[a] * 0.5;  // halves: no overflow
   }
   int used[3] = {0, 0, 0};
-  int axis_at[kCodeBits];
-  int top = kCodeBits;  // positions kCodeBits - 1 down to `top` are in use
-  for (int pos = kCodeBits - 1; pos >= 0; --pos) {
+  int axis_at[kZOrderBits];
+  int top = kZOrderBits;  // positions kZOrderBits - 1 down to `top` are in use
+  for (int pos = kZOrderBits - 1; pos >= 0; --pos) {
     int best = -1;
     double widest = 0;
     for (int a = 0; a < axes; ++a) {
@@ -98,7 +68,7 @@ CodeMap make_code_map(const double* lo, const double* hi, int axes) {
   }
   // the r-th position of axis a, from the top, takes bit used[a] - 1 - r of its column
   int seen[3] = {0, 0, 0};
-  for (int pos = kCodeBits - 1; pos >= top; --pos) {
+  for (int pos = kZOrderBits - 1; pos >= top; --pos) {
     const int a = axis_at[pos];
     const int bit = used[a] - 1 - seen[a]++;
     for (int v = 0; v < 256; ++v) {
@@ -107,6 +77,8 @@ CodeMap make_code_map(const double* lo, const double* hi, int axes) {
   }
   return map;
 }
+
+namespace {
 
 // The sort runs on 64-bit words (code << 32 | sample index) kept in the
 // storage of the coordinate columns, which take their own values only after
@@ -129,7 +101,7 @@ struct WordColumn {
 WordColumn radix_sort_upper(WordColumn words, WordColumn spare, size_t n) {
   constexpr int kDigits = 4;
   constexpr size_t kBuckets = 256;
-  static_assert(kCodeBits == 8 * kDigits, "the passes cover the code");
+  static_assert(kZOrderBits == 8 * kDigits, "the passes cover the code");
   std::vector<size_t> count(kDigits * kBuckets, 0);
   for (size_t i = 0; i < n; ++i) {
     const uint64_t w = words.get(i);
@@ -234,7 +206,7 @@ size_t keep_first_of_each_place(WordColumn words, size_t n, const SampleSet& s) 
 // Fills the index's columns with the usable samples in code order, one of
 // each place; returns the code map and sets the range of the samples.
 template <int kDims>
-CodeMap gather_in_code_order(const SampleSet& s, OctantIndex& ix, double* lo, double* hi) {
+ZOrderCode gather_in_code_order(const SampleSet& s, OctantIndex& ix, double* lo, double* hi) {
   size_t n = 0;
   for (int k = 0; k < 3; ++k) {
     lo[k] = kInfinity;
@@ -250,7 +222,7 @@ CodeMap gather_in_code_order(const SampleSet& s, OctantIndex& ix, double* lo, do
     }
   }
   if (kDims == 2) lo[2] = hi[2] = 0;
-  const CodeMap map = make_code_map(lo, hi, kDims);
+  const ZOrderCode map = make_z_order_code(lo, hi, kDims);
   ix.x.resize(n);
   ix.y.resize(n);
   const WordColumn first{ix.x.data()}, second{ix.y.data()};
@@ -288,7 +260,7 @@ CodeMap gather_in_code_order(const SampleSet& s, OctantIndex& ix, double* lo, do
 
 struct TreeShape {
   const OctantIndex* ix;
-  const CodeMap* map;
+  const ZOrderCode* map;
   int leaf;
   int dims;
 
@@ -299,16 +271,17 @@ struct TreeShape {
   }
 
   // Where [f, l) is cut: at the first sample whose code has the highest bit in
-  // which the range's codes differ; -1 when all codes are equal (the range is
-  // then halved by count, along its widest side).
-  int cut(int f, int l) const {
+  // which the range's codes differ (that bit goes to `bit`); -1 when all codes
+  // are equal (the range is then halved by count, along its widest side).
+  int cut(int f, int l, int& bit) const {
     const uint32_t a = code(f), b = code(l - 1);
     if (a == b) return -1;
-    const uint32_t bit = 1u << (31 - __builtin_clz(a ^ b));
+    bit = 31 - __builtin_clz(a ^ b);
+    const uint32_t mask = 1u << bit;
     int lo = f + 1, hi = l - 1;  // the first with the bit set lies in [f + 1, l - 1]
     while (lo < hi) {
       const int mid = lo + (hi - lo) / 2;
-      if ((code(mid) & bit) != 0) {
+      if ((code(mid) & mask) != 0) {
         hi = mid;
       } else {
         lo = mid + 1;
@@ -327,7 +300,8 @@ struct TreeShape {
   int count_boxes(int f, int l, int depth, int& deepest) const {
     deepest = std::max(deepest, depth);
     if (l - f <= leaf) return 1;
-    const int mid = cut(f, l);
+    int bit = 0;
+    const int mid = cut(f, l, bit);
     if (mid < 0) {
       int d = depth, n = l - f;
       while (n > leaf) {  // the deepest path of halving
@@ -590,7 +564,7 @@ struct TreeBuilder {
     }
   }
 
-  Summary inner(int box_id, const Summary& l, const Summary& r, int right_id) {
+  Summary inner(int box_id, const Summary& l, const Summary& r, int right_id, int bit) {
     Summary s;
     for (int k = 0; k < 3; ++k) {
       s.lo[k] = std::min(l.lo[k], r.lo[k]);
@@ -611,6 +585,7 @@ struct TreeBuilder {
     });
     IndexBox& box = ix.boxes[static_cast<size_t>(box_id)];
     store_box(box, s, wins);
+    if (bit >= 0) box.flags = static_cast<std::uint16_t>(box.flags | (bit + 1) << kSplitBitShift);
     box.first = right_id;
     box.count = 0;
     store_z(box_id, s);
@@ -641,23 +616,26 @@ struct TreeBuilder {
   Summary build(int f, int l, bool one_code) {
     const int box_id = next++;
     if (l - f <= shape.leaf) return leaf(box_id, f, l);
-    int mid = one_code ? -1 : shape.cut(f, l);
+    int bit = -1;
+    int mid = one_code ? -1 : shape.cut(f, l, bit);
     if (mid < 0) {
       one_code = true;
+      bit = -1;
       mid = f + (l - f) / 2;
       halve_by_place(f, l, mid);
     }
     const Summary left = build(f, mid, one_code);
     const int right_id = next;
     const Summary right = build(mid, l, one_code);
-    return inner(box_id, left, right, right_id);
+    return inner(box_id, left, right, right_id, bit);
   }
 };
 
 template <int kDims>
 void build_tree(OctantIndex& ix, const SampleSet& s) {
   double lo[3], hi[3];
-  const CodeMap map = gather_in_code_order<kDims>(s, ix, lo, hi);
+  ix.code = gather_in_code_order<kDims>(s, ix, lo, hi);
+  const ZOrderCode& map = ix.code;
   ix.kept = static_cast<int>(ix.index.size());
   if (ix.kept == 0) return;
   const TreeShape shape{&ix, &map, s.count > kLargeSet ? kLargeSetLeafSamples : kLeafSamples, kDims};

@@ -26,7 +26,14 @@ constexpr unsigned kNorthOctants = 0x33;  // 0, 1, 4, 5: Ym >= y
 constexpr unsigned kSouthOctants = 0xCC;  // 2, 3, 6, 7: Ym < y
 constexpr unsigned kSteepOctants = 0x0F;  // 0-3: |dy| >= |dx|
 constexpr unsigned kFlatOctants = 0xF0;   // 4-7: |dy| < |dx|
-constexpr unsigned kAllOctants = 0xFF;
+// The neighbourhood reaches this many times as far as a node's farthest
+// limit, and holds at most this many samples.
+constexpr double kNeighbourhoodReach = 1.5;
+constexpr size_t kNeighbourhoodSamples = 256;
+constexpr double kNeighbourhoodUses = 4;  // nodes it should serve at least
+// A node nearer the last one than this share of the last farthest limit's
+// distance starts from the leaves the last search opened.
+constexpr double kNearStep = 0.5;
 
 // The best sample of each octant so far, by t = max(s, F^2) (s the squared
 // distance as the scan sums it); its key is worked out only where two
@@ -38,6 +45,8 @@ struct SearchState {
   int index[kOctantCount];
   int position[kOctantCount];  // where the sample sits in tree order
   unsigned at_floor = 0;       // octants whose best has the floored key
+  double widest = 0;           // the largest limit (kept up by update_widest)
+  bool taken = false;          // whether a sample was taken since
 };
 
 void clear(SearchState& st) {
@@ -49,6 +58,7 @@ void clear(SearchState& st) {
     st.position[o] = -1;
   }
   st.at_floor = 0;
+  st.widest = kInfinity;
 }
 
 void take(SearchState& st, int o, double t, int m, int position, double key) {
@@ -59,6 +69,14 @@ void take(SearchState& st, int o, double t, int m, int position, double key) {
   st.position[o] = position;
   const unsigned bit = 1u << o;
   st.at_floor = t == kFloorSquare ? st.at_floor | bit : st.at_floor & ~bit;
+  st.taken = true;
+}
+
+// The largest limit, after samples were taken.
+void update_widest(SearchState& st) {
+  if (!st.taken) return;
+  st.widest = *std::max_element(st.limit, st.limit + kOctantCount);
+  st.taken = false;
 }
 
 double best_key(SearchState& st, int o) {
@@ -95,19 +113,17 @@ inline void offer(SearchState& st, int o, double s, int m, int position) {
   if (key < held || (key == held && m < st.index[o])) take(st, o, t, m, position, key);
 }
 
-// The octants (a bit mask) that a box may still give a sample they would
-// take, among `octants`, when all its samples are at a squared distance of at
-// least b (as the scan sums it) and have indices of at least min_index.
+// The octants (a bit mask) among `octants` that a box may still give a
+// sample they would take, when all its samples are at a squared distance of
+// at least b (as the scan sums it) and have indices of at least min_index.
 inline unsigned open_octants(const SearchState& st, unsigned octants, double b, int min_index) {
-  unsigned within = 0;
-  for (int o = 0; o < kOctantCount; ++o) within |= (b <= st.limit[o] ? 1u : 0u) << o;  // else every t exceeds the limit
-  unsigned open = octants & within;
-  if ((open & st.at_floor) != 0) {
+  unsigned open = 0;
+  for (unsigned rest = octants; rest != 0; rest &= rest - 1) {
+    const int o = __builtin_ctz(rest);
+    if (b > st.limit[o]) continue;  // every t in the box exceeds the limit
     // no key is below the floored one: at equal keys the lower index wins
-    for (int o = 0; o < kOctantCount; ++o) {
-      const bool blocked = ((open & st.at_floor) >> o & 1u) != 0 && min_index > st.index[o];
-      if (blocked) open &= ~(1u << o);
-    }
+    if ((st.at_floor >> o & 1u) != 0 && min_index > st.index[o]) continue;
+    open |= 1u << o;
   }
   return open;
 }
@@ -115,7 +131,7 @@ inline unsigned open_octants(const SearchState& st, unsigned octants, double b, 
 // The octants that a sample inside [lo, hi] may fall in, seen from (x, y). The
 // rounded |x - Xm| grows with the distance of Xm from x on either side, so
 // its range over the box follows from the box's edges; likewise |y - Ym|.
-unsigned possible_octants(const double* lo, const double* hi, double x, double y) {
+inline unsigned possible_octants(const double* lo, const double* hi, double x, double y) {
   unsigned ew = 0, ns = 0, sf = 0;
   if (hi[0] >= x) ew |= kEastOctants;
   if (lo[0] < x) ew |= kWestOctants;
@@ -153,15 +169,99 @@ inline double rectangle_bound(const IndexBox& box, double x, double y) {
   return (ga * ga + gc * gc) * static_cast<double>(box.inv_u2);
 }
 
+// The box to search from: the deepest one whose part of the code's cells
+// holds every point within sqrt(widest) of the node, so that every sample
+// outside it is farther than every limit. The region's columns on each axis
+// run from that of a coordinate below q - reach to that of one above q + reach
+// (the next doubles out of the rounded sums); every code of the region shares
+// the leading bits its corner codes share, and a box cut on one of those bits
+// holds all the samples of the region on that bit's side. A sample outside the
+// box differs from the region in such a bit: its column on that axis lies
+// outside the region's, so its coordinate, the column never falling as the
+// coordinate grows, lies beyond q -+ reach, and its squared distance is at
+// least reach^2 (1 - u) > widest.
 template <int kDims>
-void search_tree(OctantIndex& ix, double x, double y, double z, SearchState& st) {
-  int* pending = ix.pending.data();
-  int top = 0;
-  pending[top++] = 0;
+int first_box(const OctantIndex& ix, double x, double y, double z, double widest) {
+  if (!(widest < kInfinity)) return 0;
+  const double reach = std::sqrt(widest) * (1 + 0x1p-30);
+  const double q[3] = {x, y, z};
+  std::uint32_t lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  for (int a = 0; a < kDims; ++a) {
+    lo[a] = ix.code.column(a, std::nextafter(q[a] - reach, -kInfinity));
+    hi[a] = ix.code.column(a, std::nextafter(q[a] + reach, kInfinity));
+  }
+  const std::uint32_t low = ix.code.code_of_columns(lo), high = ix.code.code_of_columns(hi);
+  const int shared = low == high ? kZOrderBits : __builtin_clz(low ^ high);
+  int id = 0;
+  for (;;) {
+    const IndexBox& box = ix.boxes[static_cast<size_t>(id)];
+    const int split = box.flags >> kSplitBitShift;  // the bit + 1, 0 for none
+    if (box.count != 0 || split == 0) return id;
+    const int bit = split - 1;
+    if (kZOrderBits - 1 - bit >= shared) return id;  // the region lies on both sides
+    id = (low >> bit & 1u) != 0 ? box.first : id + 1;
+  }
+}
+
+// Offers every sample of a leaf.
+template <int kDims>
+void scan_leaf(const OctantIndex& ix, const IndexBox& box, double x, double y, double z,
+               SearchState& st) {
   const double* px = ix.x.data();
   const double* py = ix.y.data();
-  const double* pz = kDims == 3 ? ix.z.data() : nullptr;
   const int* pm = ix.index.data();
+  const int end = box.first + box.count;
+  for (int j = box.first; j < end; ++j) {
+    const double Xm = px[j], Ym = py[j];
+    const double dx = x - Xm;
+    const double dy = y - Ym;
+    double s = dx * dx + dy * dy;
+    if constexpr (kDims == 3) {
+      const double dz = z - ix.z[static_cast<size_t>(j)];
+      s = dx * dx + dy * dy + dz * dz;
+    }
+    if (s > st.widest) continue;
+    const int o = octant_from(x, y, Xm, Ym, dx, dy);
+    if (s <= st.limit[o]) offer(st, o, s, pm[j], j);
+  }
+  update_widest(st);
+}
+
+// The leaf whose part of the code's cells holds the node, or -1 where the
+// cuts by the code end above the leaves.
+template <int kDims>
+int leaf_around(const OctantIndex& ix, double x, double y, double z) {
+  const double q[3] = {x, y, z};
+  std::uint32_t columns[3] = {0, 0, 0};
+  for (int a = 0; a < kDims; ++a) columns[a] = ix.code.column(a, q[a]);
+  const std::uint32_t code = ix.code.code_of_columns(columns);
+  int id = 0;
+  for (;;) {
+    const IndexBox& box = ix.boxes[static_cast<size_t>(id)];
+    if (box.count != 0) return id;
+    const int split = box.flags >> kSplitBitShift;
+    if (split == 0) return -1;
+    id = (code >> (split - 1) & 1u) != 0 ? box.first : id + 1;
+  }
+}
+
+// Whether leaf `id` is among the first `n` of `leaves`.
+bool among(const int* leaves, int n, int id) {
+  for (int k = 0; k < n; ++k) {
+    if (leaves[k] == id) return true;
+  }
+  return false;
+}
+
+// The proof: every box that may still hold a sample some octant would take
+// is opened, from the first box down; the leaves already scanned at this
+// node (the first `scanned` of ix.recent) are passed over.
+template <int kDims>
+void search_tree(OctantIndex& ix, double x, double y, double z, SearchState& st, int scanned) {
+  int* pending = ix.pending.data();
+  int top = 0;
+  pending[top++] = first_box<kDims>(ix, x, y, z, st.widest);
+  int opened = 0;  // leaves opened here, remembered for the next node
   while (top > 0) {
     const int id = pending[--top];
     const IndexBox& box = ix.boxes[static_cast<size_t>(id)];
@@ -177,17 +277,10 @@ void search_tree(OctantIndex& ix, double x, double y, double z, SearchState& st)
       gz2 = gz * gz;
       b = gx * gx + gy * gy + gz2;
     }
-    unsigned within = 0;
-    for (int o = 0; o < kOctantCount; ++o) within |= (b <= st.limit[o] ? 1u : 0u) << o;
-    if (within == 0) continue;  // every sample of the box exceeds every limit
-    // a box always reaches some octant: with every octant within reach it is
-    // open, and the octants it reaches matter only to its rectangle's test
-    const bool rectangle = (box.flags & kUseRectangle) != 0;
-    const unsigned octants =
-        within == kAllOctants && !rectangle ? kAllOctants : possible_octants(lo, hi, x, y);
-    const unsigned open = open_octants(st, octants, b, box.min_index);
+    if (b > st.widest) continue;  // every sample of the box exceeds every limit
+    const unsigned open = open_octants(st, possible_octants(lo, hi, x, y), b, box.min_index);
     if (open == 0) continue;
-    if (rectangle) {
+    if ((box.flags & kUseRectangle) != 0) {
       double r = (rectangle_bound(box, x, y) + gz2) * bounds::kBoundShrink;
       if (r < bounds::kTinyBound) r = 0;
       if (r > b && open_octants(st, open, r, box.min_index) == 0) continue;
@@ -203,20 +296,12 @@ void search_tree(OctantIndex& ix, double x, double y, double z, SearchState& st)
       pending[top++] = left_first ? left : right;
       continue;
     }
-    const int end = box.first + box.count;
-    for (int j = box.first; j < end; ++j) {
-      const double Xm = px[j], Ym = py[j];
-      const double dx = x - Xm;
-      const double dy = y - Ym;
-      double s = dx * dx + dy * dy;
-      if constexpr (kDims == 3) {
-        const double dz = z - pz[j];
-        s = dx * dx + dy * dy + dz * dz;
-      }
-      const int o = octant_from(x, y, Xm, Ym, dx, dy);
-      if (s <= st.limit[o]) offer(st, o, s, pm[j], j);
-    }
+    if (opened < kRecentLeaves) ix.fresh[opened++] = id;
+    if (among(ix.recent, scanned, id)) continue;
+    scan_leaf<kDims>(ix, box, x, y, z, st);
   }
+  ix.recent_count = opened;
+  std::copy(ix.fresh, ix.fresh + opened, ix.recent);
 }
 
 // The squared distance of the sample at tree position j from the node, as the
@@ -232,16 +317,154 @@ double squared_distance(const OctantIndex& ix, int j, double x, double y, double
   return dx * dx + dy * dy;
 }
 
+// Offers the samples of the neighbourhood.
+template <int kDims>
+void scan_neighbourhood(const OctantIndex& ix, double x, double y, double z, SearchState& st) {
+  const int n = static_cast<int>(ix.near_index.size());
+  const double* px = ix.near_x.data();
+  const double* py = ix.near_y.data();
+  const double* pz = ix.near_z.data();
+  for (int j = 0; j < n; ++j) {
+    const double Xm = px[j], Ym = py[j];
+    const double dx = x - Xm;
+    const double dy = y - Ym;
+    double s = dx * dx + dy * dy;
+    if constexpr (kDims == 3) {
+      const double dz = z - pz[j];
+      s = dx * dx + dy * dy + dz * dz;
+    }
+    if (s > st.widest) continue;
+    const int o = octant_from(x, y, Xm, Ym, dx, dy);
+    if (s <= st.limit[o]) offer(st, o, s, ix.near_index[static_cast<size_t>(j)], ix.near_position[static_cast<size_t>(j)]);
+  }
+  update_widest(st);
+}
+
+// An upper bound of the distance between the node and the pivot: the sum of
+// the coordinates' differences, rounded up.
+template <int kDims>
+double distance_from_pivot(const OctantIndex& ix, double x, double y, double z) {
+  double d = std::fabs(x - ix.pivot[0]) + std::fabs(y - ix.pivot[1]);
+  if constexpr (kDims == 3) d += std::fabs(z - ix.pivot[2]);
+  return d * (1 + 0x1p-40);
+}
+
+// The choice from the neighbourhood alone, where it is provably the choice:
+// every octant filled, and every sample outside the neighbourhood beyond
+// every limit. Such a sample p has a squared distance from the pivot above
+// reach2 as the scan sums it, so an exact distance above
+// rho = sqrt(reach2) (1 - 2^-40) (the sums and the root lose less than 2^-50);
+// from the node it is then farther than rho - d (d an upper bound of the
+// node's distance from the pivot), and the scan's squared distance of it
+// from the node is at least (rho - d)^2 (1 - 2^-50), above the computed
+// (rho - d)^2 (1 - 2^-40) that is compared with the largest limit.
+template <int kDims>
+bool choose_in_neighbourhood(OctantIndex& ix, double x, double y, double z, SearchState& st) {
+  if (!ix.near_valid) return false;
+  const double rho = std::sqrt(ix.reach2) * (1 - 0x1p-40);
+  const double d = distance_from_pivot<kDims>(ix, x, y, z);
+  if (!(d < rho)) return false;
+  scan_neighbourhood<kDims>(ix, x, y, z, st);
+  if (!(st.widest < kInfinity)) return false;  // an octant empty here may hold a sample beyond
+  const double margin = rho - d;
+  return margin * margin * (1 - 0x1p-40) > st.widest;
+}
+
+// Gathers the samples within sqrt(reach2) of the node into the neighbourhood,
+// unless there are more than kNeighbourhoodSamples of them.
+template <int kDims>
+void gather_neighbourhood(OctantIndex& ix, double x, double y, double z, double reach2) {
+  ix.near_valid = false;
+  ix.near_x.clear();
+  ix.near_y.clear();
+  ix.near_z.clear();
+  ix.near_index.clear();
+  ix.near_position.clear();
+  int* pending = ix.pending.data();
+  int top = 0;
+  pending[top++] = 0;
+  while (top > 0) {
+    const int id = pending[--top];
+    const IndexBox& box = ix.boxes[static_cast<size_t>(id)];
+    const double lo[2] = {box.c[0] + static_cast<double>(box.lo[0]), box.c[1] + static_cast<double>(box.lo[1])};
+    const double hi[2] = {box.c[0] + static_cast<double>(box.hi[0]), box.c[1] + static_cast<double>(box.hi[1])};
+    const double gx = bounds::interval_gap(x, lo[0], hi[0]);
+    const double gy = bounds::interval_gap(y, lo[1], hi[1]);
+    double b = gx * gx + gy * gy;
+    if constexpr (kDims == 3) {
+      const double gz = bounds::interval_gap(z, ix.box_z[2 * static_cast<size_t>(id)],
+                                             ix.box_z[2 * static_cast<size_t>(id) + 1]);
+      b = gx * gx + gy * gy + gz * gz;
+    }
+    if (b > reach2) continue;
+    if (box.count == 0) {
+      pending[top++] = box.first;
+      pending[top++] = id + 1;
+      continue;
+    }
+    const int end = box.first + box.count;
+    for (int j = box.first; j < end; ++j) {
+      const size_t at = static_cast<size_t>(j);
+      const double s = squared_distance<kDims>(ix, j, x, y, z);
+      if (s > reach2) continue;
+      if (ix.near_index.size() == kNeighbourhoodSamples) return;  // too many to pay
+      ix.near_x.push_back(ix.x[at]);
+      ix.near_y.push_back(ix.y[at]);
+      if constexpr (kDims == 3) ix.near_z.push_back(ix.z[at]);
+      ix.near_index.push_back(ix.index[at]);
+      ix.near_position.push_back(j);
+    }
+  }
+  ix.pivot[0] = x;
+  ix.pivot[1] = y;
+  ix.pivot[2] = z;
+  ix.reach2 = reach2;
+  ix.near_valid = true;
+}
+
 template <int kDims>
 void search(OctantIndex& ix, double x, double y, double z, SearchState& st) {
-  // the last node's choices first: near neighbours, they set tight limits at once
+  double step = std::fabs(x - ix.last_node[0]) + std::fabs(y - ix.last_node[1]);
+  if constexpr (kDims == 3) step += std::fabs(z - ix.last_node[2]);
+  ix.last_node[0] = x;
+  ix.last_node[1] = y;
+  ix.last_node[2] = z;
+  // first the last node's choices: near neighbours, they fill the octants
+  // and set tight limits at once
   for (int k = 0; k < ix.seeds; ++k) {
     const int j = ix.seed[k];
     const double Xm = ix.x[static_cast<size_t>(j)], Ym = ix.y[static_cast<size_t>(j)];
     offer(st, octant_of(x, y, Xm, Ym), squared_distance<kDims>(ix, j, x, y, z),
           ix.index[static_cast<size_t>(j)], j);
   }
-  search_tree<kDims>(ix, x, y, z, st);
+  update_widest(st);
+  if (choose_in_neighbourhood<kDims>(ix, x, y, z, st)) return;
+  // then the leaves the last search opened, where the node is near it, and the
+  // proof over the tree
+  const bool near_last = step < ix.last_farthest * kNearStep;
+  int scanned = near_last ? ix.recent_count : 0;
+  for (int k = 0; k < scanned; ++k) {
+    scan_leaf<kDims>(ix, ix.boxes[static_cast<size_t>(ix.recent[k])], x, y, z, st);
+  }
+  if (!(st.widest < kInfinity) && scanned < kRecentLeaves) {
+    // an octant still empty: the leaf around the node itself
+    const int leaf = leaf_around<kDims>(ix, x, y, z);
+    if (leaf >= 0 && !among(ix.recent, scanned, leaf)) {
+      scan_leaf<kDims>(ix, ix.boxes[static_cast<size_t>(leaf)], x, y, z, st);
+      ix.recent[scanned++] = leaf;
+    }
+  }
+  search_tree<kDims>(ix, x, y, z, st, scanned);
+  ix.last_farthest = std::sqrt(st.widest);
+  if (st.widest < kInfinity) {
+    // nodes close together (a fine grid): the next ones may be chosen among the
+    // samples around this one, if a few of them at the last step fall within
+    // the margin the neighbourhood leaves
+    const double farthest = std::sqrt(st.widest), reach = farthest * kNeighbourhoodReach;
+    if (kNeighbourhoodUses * step < reach - farthest) {
+      gather_neighbourhood<kDims>(ix, x, y, z, reach * reach);
+    }
+  }
 }
 
 // A node with a coordinate that is not finite (a grid over ranges that
@@ -327,6 +550,41 @@ double search_node_value(OctantSearch& search, const SampleSet& s, double x, dou
                          double z) {
   if (search.indexed) return indexed_node_value(search.index, s, x, y, z);
   return octant_node_value(s, x, y, z);
+}
+
+void search_row(OctantSearch& search, const SampleSet& s, const GridNodes& g, int j, int k) {
+  const size_t row = static_cast<size_t>(g.Nx) * (static_cast<size_t>(j) + static_cast<size_t>(g.Ny) * static_cast<size_t>(k));
+  const double y = g.Y[j], z = g.Z != nullptr ? g.Z[k] : 0.0;
+  if (!search.indexed || g.Z == nullptr || g.Nz == 1) {
+    for (int i = 0; i < g.Nx; ++i) g.values[row + static_cast<size_t>(i)] = search_node_value(search, s, g.X[i], y, z);
+    return;
+  }
+  const size_t plane = static_cast<size_t>(g.Nx) * static_cast<size_t>(g.Ny);
+  if (search.filled_to.size() != plane) {
+    search.filled_to.assign(plane, 0);
+    search.column_seeds.assign(plane * kOctantCount, -1);
+  }
+  OctantIndex& ix = search.index;
+  for (int i = 0; i < g.Nx; ++i) {
+    const size_t column = static_cast<size_t>(i) + static_cast<size_t>(g.Nx) * static_cast<size_t>(j);
+    int& filled = search.filled_to[column];
+    if (filled > k) continue;  // filled with an earlier level's row
+    int* seeds = search.column_seeds.data() + column * kOctantCount;
+    if (seeds[0] >= 0) {  // the column's choice one level down: the nearest node searched
+      ix.seeds = 0;
+      while (ix.seeds < kOctantCount && seeds[ix.seeds] >= 0) {
+        ix.seed[ix.seeds] = seeds[ix.seeds];
+        ++ix.seeds;
+      }
+    }
+    const int last = std::min(g.Nz, k + kColumnLevels);
+    for (int level = k; level < last; ++level) {
+      g.values[column + plane * static_cast<size_t>(level)] =
+          indexed_node_value(ix, s, g.X[i], y, g.Z[level]);
+    }
+    for (int o = 0; o < kOctantCount; ++o) seeds[o] = o < ix.seeds ? ix.seed[o] : -1;
+    filled = last;
+  }
 }
 
 }  // namespace scatgrd

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "scatgrd/octant_code.h"
 #include "scatgrd/samples.h"
 
 namespace scatgrd {
@@ -31,11 +32,13 @@ struct IndexBox {
   int min_index;  // the lowest sample index inside
   int first;
   std::uint16_t count;
-  std::uint16_t flags;  // kUseRectangle: the rectangle is tighter than the bounding box
+  std::uint16_t flags;  // kUseRectangle, and for a box cut on a bit of the code, that bit + 1
+                        // (from kSplitBitShift up)
 };
 static_assert(sizeof(IndexBox) == 64, "a box fills one cache line");
 
-constexpr std::uint16_t kUseRectangle = 1;
+constexpr std::uint16_t kUseRectangle = 1;  // the rectangle is tighter than the bounding box
+constexpr int kSplitBitShift = 8;
 
 // What the search found at one node: for each octant the key d^2.5 and the
 // sample index, or the largest finite double and kNoSample for an empty octant.
@@ -43,6 +46,9 @@ struct OctantChoice {
   double key[kOctantCount];
   int index[kOctantCount];
 };
+
+// The leaves a search remembers for the next one.
+constexpr int kRecentLeaves = 4;
 
 // The tree over the samples with finite coordinates. Samples with equal
 // coordinates are kept once, with the lowest index among them: their keys
@@ -55,12 +61,27 @@ struct OctantIndex {
   std::vector<int> index;          // the sample index of each
   std::vector<IndexBox> boxes;     // boxes[0] is the root when there is one
   std::vector<double> box_z;       // 3D data: Z low and high of each box
+  ZOrderCode code;                 // the order of the samples
   std::vector<int> pending;        // the search's stack, sized once for the tree's depth
-  // The positions (in tree order) of the samples the last search chose; the
-  // next search starts from them. They only narrow its bounds: whatever they
-  // are, every sample that could be chosen is still examined.
+  // The positions (in tree order) of the samples the last search chose, and
+  // the first leaves it opened; the next search starts from them. They only
+  // narrow its bounds: whatever they are, every sample that could be chosen
+  // is still examined.
   int seeds = 0;
   int seed[kOctantCount] = {};
+  int recent_count = 0;
+  int recent[kRecentLeaves] = {};
+  int fresh[kRecentLeaves] = {};  // the leaves of the search under way
+  // The samples around a recent node, the pivot: every sample whose squared
+  // distance from it (as the scan sums it) is at most reach2. A later node
+  // near the pivot is chosen among them alone where that is proved enough.
+  bool near_valid = false;
+  double pivot[3] = {0, 0, 0};
+  double reach2 = 0;
+  std::vector<double> near_x, near_y, near_z;
+  std::vector<int> near_index, near_position;
+  double last_node[3] = {0, 0, 0};  // the node searched last
+  double last_farthest = 0;         // and the distance of its farthest limit
 };
 
 // Which search fills the grid.
@@ -90,6 +111,11 @@ bool octant_index_pays(int sample_count, long long nodes);
 struct OctantSearch {
   bool indexed = false;
   OctantIndex index;
+  // 3D data, for each column: the levels below filled_to are filled; the
+  // choice at the last of them (kOctantCount tree positions, -1 for none)
+  // starts the column's next levels.
+  std::vector<int> filled_to;
+  std::vector<int> column_seeds;
 };
 
 OctantSearch prepare_octant_search(const SampleSet& samples, long long nodes, SearchPath path);
@@ -97,5 +123,25 @@ OctantSearch prepare_octant_search(const SampleSet& samples, long long nodes, Se
 // The value at node (x, y, z) through the prepared search.
 double search_node_value(OctantSearch& search, const SampleSet& samples, double x, double y,
                          double z);
+
+// The nodes of a grid and its values: node (i, j, k) is at X[i], Y[j], Z[k]
+// (Z null and z 0 for 2D data), its value at values[i + Nx (j + Ny k)].
+struct GridNodes {
+  int Nx, Ny, Nz;
+  const double* X;
+  const double* Y;
+  const double* Z;
+  double* values;
+};
+
+// Fills the values of row j of level k. Along a row of 3D data the nodes lie
+// far apart beside those of a column, so the tree fills the column of each
+// node for this and the next levels (up to kColumnLevels in all) at once:
+// near each other, the column's nodes share their samples. The values of
+// those later levels are final; their rows are passed over when their turn
+// comes.
+constexpr int kColumnLevels = 8;
+void search_row(OctantSearch& search, const SampleSet& samples, const GridNodes& grid, int j,
+                int k);
 
 }  // namespace scatgrd

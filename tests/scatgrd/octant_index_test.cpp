@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,6 +80,11 @@ int expect_same_choices(const std::string& what, const TestSamples& t, OctantInd
   }
   return filled;
 }
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A coordinate as a survey file prints it, to a thousandth.
+double printed(double v) { return std::nearbyint(v * 1000) / 1000; }
 
 // Sample sets of many shapes, from one seed.
 struct SetMaker {
@@ -171,7 +177,7 @@ struct SetMaker {
           add(1 + below(4) * DBL_EPSILON, 3 + below(3) * 2 * DBL_EPSILON, 0.5 + below(2) * DBL_EPSILON / 2);
         }
         break;
-      default:  // one dense cluster inside a sparse cloud
+      case 14:  // one dense cluster inside a sparse cloud
         for (int i = 0; i < n; ++i) {
           if (below(2)) {
             add(uniform(40, 41), uniform(20, 21), uniform(0, 1));
@@ -180,11 +186,51 @@ struct SetMaker {
           }
         }
         break;
+      case 15: {  // a ring of stations around an outfall, printed to 0.001 ft
+        const double cx = uniform(-100, 100), cy = uniform(-100, 100), r = uniform(5, 500);
+        for (int i = 0; i < n; ++i) {
+          const double a = uniform(0, 2 * kPi);
+          add(printed(cx + r * std::cos(a)), printed(cy + r * std::sin(a)), printed(uniform(0, 20)));
+        }
+        break;
+      }
+      case 16: {  // zig-zag boat transects at an angle to the axes, printed to 0.001 ft
+        const double angle = uniform(0, kPi), reach = uniform(100, 1500), bank = uniform(20, 300);
+        const int legs = 2 + below(12);
+        for (int i = 0; i < n; ++i) {
+          const double along = uniform(0, reach), leg = reach / legs;
+          const double phase = std::fmod(along, 2 * leg) / leg;
+          const double across = bank * (phase < 1 ? 2 * phase - 1 : 3 - 2 * phase);
+          add(printed(along * std::cos(angle) - across * std::sin(angle)),
+              printed(along * std::sin(angle) + across * std::cos(angle)), printed(uniform(0, 20)));
+        }
+        break;
+      }
+      case 17: {  // stations sampled many times: tight clusters of normal spread
+        std::vector<Point> centres;
+        for (int k = 0; k < 2 + below(7); ++k) centres.push_back({uniform(0, 1500), uniform(-300, 300), 0, 0});
+        std::normal_distribution<double> spread(0, uniform(0.3, 3));
+        for (int i = 0; i < n; ++i) {
+          const Point& c = centres[static_cast<size_t>(below(static_cast<int>(centres.size())))];
+          add(printed(c.x + spread(random)), printed(c.y + spread(random)), printed(uniform(0, 20)));
+        }
+        break;
+      }
+      default: {  // a slanted boat track in state-plane feet: large coordinates, printed to 0.001 ft
+        const double slope = uniform(-3, 3);
+        for (int i = 0; i < n; ++i) {
+          const double along = uniform(0, 1500);
+          add(printed(2.1e6 + along), printed(7.3e5 + slope * along), printed(uniform(0, 20)));
+        }
+        break;
+      }
     }
     return p;
   }
 };
-constexpr int kShapes = 15;
+constexpr int kShapes = 19;
+// Shapes along lines and curves, where the boxes' rectangles do the pruning.
+constexpr int kCurveShapes[] = {6, 15, 16, 17, 18};
 
 // Nodes as the grid lays them over the widened ranges, plus nodes on samples.
 std::vector<Node> nodes_over(const TestSamples& t, SetMaker& maker, int Nx, int Ny, int Nz) {
@@ -262,6 +308,125 @@ TEST(OctantIndex, NodesOnTheLatticeOfTheSamples) {
   }
 }
 
+// Rows of nodes closer together than the samples (a fine grid) and, for 3D
+// data, columns of many levels: each search starts from the last node's
+// choices, the leaves it opened and the samples gathered around an earlier
+// node. None of that may change a choice, in the grid's order or in any other.
+TEST(OctantIndex, FineRowsAndColumnsInAnyOrder) {
+  SetMaker maker(777);
+  int nodes_checked = 0;
+  for (int dimension = 2; dimension <= 3; ++dimension) {
+    for (int shape : {0, 1, 6, 7, 14, 15, 16, 17, 18}) {
+      const int n = 300 + maker.below(1500);
+      const TestSamples t = make_samples(dimension, maker.make(shape, n));
+      OctantIndex ix = scatgrd::build_octant_index(t.set);
+      std::vector<Node> nodes = nodes_over(t, maker, 120, 5, 1);
+      if (dimension == 3) {  // columns of 40 levels, each column in turn
+        constexpr int kNx = 5, kNy = 4, kNz = 40;
+        const std::vector<Node> levels = nodes_over(t, maker, kNx, kNy, kNz);
+        for (int j = 0; j < kNy; ++j) {
+          for (int i = 0; i < kNx; ++i) {
+            for (int k = 0; k < kNz; ++k) nodes.push_back(levels[static_cast<size_t>(i + kNx * (j + kNy * k))]);
+          }
+        }
+      }
+      const std::string what = "shape " + std::to_string(shape) + ", " + std::to_string(dimension) +
+                               "D, " + std::to_string(n) + " samples";
+      expect_same_choices(what + ", in order", t, ix, nodes);
+      std::shuffle(nodes.begin(), nodes.end(), maker.random);
+      expect_same_choices(what + ", shuffled", t, ix, nodes);
+      nodes_checked += 2 * static_cast<int>(nodes.size());
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(nodes_checked, 20000);
+}
+
+// At a node with a coordinate that is not finite every distance is infinite
+// or NaN: the scan fills no octant and the value is 0 / 0, a NaN. For 2D data
+// the node's z plays no part, NaN or not.
+TEST(OctantIndex, NodesWithCoordinatesThatAreNotFinite) {
+  SetMaker maker(31);
+  for (int dimension = 2; dimension <= 3; ++dimension) {
+    const TestSamples t = make_samples(dimension, maker.make(0, 500));
+    OctantIndex ix = scatgrd::build_octant_index(t.set);
+    std::vector<Node> nodes;
+    for (const double odd : {kNaN, kInf, -kInf}) {
+      nodes.push_back({odd, 5, 5});
+      nodes.push_back({700, odd, 5});
+      nodes.push_back({700, 5, odd});
+      nodes.push_back({odd, odd, odd});
+    }
+    expect_same_choices(std::to_string(dimension) + "D", t, ix, nodes);
+    OctantChoice choice;
+    scatgrd::indexed_octant_choice(ix, 700, 5, kNaN, choice);
+    int filled = 0;
+    for (int o = 0; o < scatgrd::kOctantCount; ++o) filled += choice.index[o] >= 0 ? 1 : 0;
+    EXPECT_EQ(filled > 0, dimension == 2) << dimension << "D";
+  }
+}
+
+// Every box holds its samples: within its bounding box as the search sums
+// c + lo and c + hi, within its Z range, with indices of at least its lowest,
+// and within its rectangle in exact arithmetic (in quad precision, where the
+// product of a double and a float is exact and a sum of two such products
+// errs by far less than the rectangle's own margin).
+TEST(OctantIndex, EveryBoxHoldsItsSamples) {
+  __extension__ typedef __float128 Quad;
+  SetMaker maker(2024);
+  for (int dimension = 2; dimension <= 3; ++dimension) {
+    for (int shape = 0; shape < kShapes; ++shape) {
+      const TestSamples t = make_samples(dimension, maker.make(shape, 2000));
+      const OctantIndex ix = scatgrd::build_octant_index(t.set);
+      if (ix.boxes.empty()) continue;
+      // the samples of each box: a leaf's own, an inner box's from its first child to its second's end
+      std::vector<int> from(ix.boxes.size()), to(ix.boxes.size());
+      for (size_t b = ix.boxes.size(); b-- > 0;) {
+        const scatgrd::IndexBox& box = ix.boxes[b];
+        if (box.count != 0) {
+          from[b] = box.first;
+          to[b] = box.first + box.count;
+        } else {
+          from[b] = from[b + 1];
+          to[b] = to[static_cast<size_t>(box.first)];
+        }
+      }
+      EXPECT_EQ(from[0], 0);
+      EXPECT_EQ(to[0], ix.kept);
+      int rectangles = 0;
+      for (size_t b = 0; b < ix.boxes.size(); ++b) {
+        const scatgrd::IndexBox& box = ix.boxes[b];
+        const double lo[2] = {box.c[0] + static_cast<double>(box.lo[0]), box.c[1] + static_cast<double>(box.lo[1])};
+        const double hi[2] = {box.c[0] + static_cast<double>(box.hi[0]), box.c[1] + static_cast<double>(box.hi[1])};
+        const Quad u0 = box.u[0], u1 = box.u[1];
+        const Quad u2 = u0 * u0 + u1 * u1;
+        EXPECT_LE(static_cast<double>(box.inv_u2 * u2), 1.0) << "shape " << shape << " box " << b;
+        rectangles += (box.flags & scatgrd::kUseRectangle) != 0 ? 1 : 0;
+        for (int j = from[b]; j < to[b]; ++j) {
+          const double x = ix.x[static_cast<size_t>(j)], y = ix.y[static_cast<size_t>(j)];
+          const std::string where = "shape " + std::to_string(shape) + ", " + std::to_string(dimension) +
+                                    "D, box " + std::to_string(b) + ", sample " + std::to_string(j);
+          EXPECT_TRUE(lo[0] <= x && x <= hi[0] && lo[1] <= y && y <= hi[1]) << where;
+          EXPECT_GE(ix.index[static_cast<size_t>(j)], box.min_index) << where;
+          if (dimension == 3) {
+            const double zj = ix.z[static_cast<size_t>(j)];
+            EXPECT_TRUE(ix.box_z[2 * b] <= zj && zj <= ix.box_z[2 * b + 1]) << where;
+          }
+          if (!std::isfinite(box.half[0]) || !std::isfinite(box.half[1])) continue;
+          const Quad dx = static_cast<Quad>(x) - box.c[0], dy = static_cast<Quad>(y) - box.c[1];
+          const Quad along = dx * u0 + dy * u1, across = dy * u0 - dx * u1;
+          EXPECT_LE(static_cast<double>(along < 0 ? -along : along), static_cast<double>(box.half[0])) << where;
+          EXPECT_LE(static_cast<double>(across < 0 ? -across : across), static_cast<double>(box.half[1])) << where;
+          if (HasFailure()) return;
+        }
+      }
+      if (shape == 6 || shape == 15 || shape == 18) {
+        EXPECT_GT(rectangles, 0) << "shape " << shape;
+      }
+    }
+  }
+}
+
 TEST(OctantIndex, CopiesOfOneSampleKeepTheEarliestAndAreIndexedOnce) {
   // 200000 copies of one line among a few other samples: all copies tie in one
   // octant at every node and the earliest wins. The tree keeps one of them,
@@ -314,7 +479,7 @@ TEST(OctantIndex, KeysTieThoughTheSquaredDistancesDiffer) {
 TEST(OctantIndex, WholeGridsOfBothPathsAreTheSameBytes) {
   SetMaker maker(5);
   for (int dimension = 2; dimension <= 3; ++dimension) {
-    for (int shape : {0, 1, 7, 11, 13}) {
+    for (int shape : {0, 1, 7, 11, 13, 15, 16, 18}) {
       TestSamples t = make_samples(dimension, maker.make(shape, 2000));
       SampleSet& s = t.set;
       // the ranges the reader would have found
@@ -328,12 +493,15 @@ TEST(OctantIndex, WholeGridsOfBothPathsAreTheSameBytes) {
         if (dimension == 3 && s.Z[m] < s.Zmin) s.Zmin = s.Z[m];
         if (dimension == 3 && s.Z[m] > s.Zmax) s.Zmax = s.Z[m];
       }
-      const Grid plain = interpolate_grid(s, 23, 17, 6, scatgrd::SearchPath::scan).value();
-      const Grid fast = interpolate_grid(s, 23, 17, 6, scatgrd::SearchPath::index).value();
-      const size_t cells = static_cast<size_t>(plain.Nx) * plain.Ny * plain.Nz + plain.Nx +
-                           plain.Ny + plain.Nz;
-      EXPECT_EQ(memcmp(plain.block.get(), fast.block.get(), cells * sizeof(double)), 0)
-          << "shape " << shape;
+      // for 3D data the second grid has more levels than the tree fills a column at once
+      for (const int Nz : {6, 21}) {
+        const Grid plain = interpolate_grid(s, 23, 17, Nz, scatgrd::SearchPath::scan).value();
+        const Grid fast = interpolate_grid(s, 23, 17, Nz, scatgrd::SearchPath::index).value();
+        const size_t cells = static_cast<size_t>(plain.Nx) * plain.Ny * plain.Nz + plain.Nx +
+                             plain.Ny + plain.Nz;
+        EXPECT_EQ(memcmp(plain.block.get(), fast.block.get(), cells * sizeof(double)), 0)
+            << "shape " << shape << ", Nz " << Nz;
+      }
     }
   }
 }
