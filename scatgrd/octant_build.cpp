@@ -296,12 +296,14 @@ struct TreeShape {
     return 1 + halved_boxes(n / 2) + halved_boxes(n - n / 2);
   }
 
-  // The boxes the tree over [f, l) will have, and its depth.
-  int count_boxes(int f, int l, int depth, int& deepest) const {
+  // The boxes the tree over [f, l) will have, and its depth; the cuts on a
+  // bit go to `cuts`, in the order the build meets them.
+  int count_boxes(int f, int l, int depth, int& deepest, std::vector<int>& cuts) const {
     deepest = std::max(deepest, depth);
     if (l - f <= leaf) return 1;
     int bit = 0;
     const int mid = cut(f, l, bit);
+    cuts.push_back(mid);
     if (mid < 0) {
       int d = depth, n = l - f;
       while (n > leaf) {  // the deepest path of halving
@@ -311,7 +313,8 @@ struct TreeShape {
       deepest = std::max(deepest, d);
       return halved_boxes(l - f);
     }
-    return 1 + count_boxes(f, mid, depth + 1, deepest) + count_boxes(mid, l, depth + 1, deepest);
+    return 1 + count_boxes(f, mid, depth + 1, deepest, cuts) +
+           count_boxes(mid, l, depth + 1, deepest, cuts);
   }
 };
 
@@ -482,7 +485,12 @@ bool choose_rectangle(Summary& s, const Items& items) {
   float u0, u1;
   major_axis(s, u0, u1);
   const double box_area = (s.hi[0] - s.lo[0]) * (s.hi[1] - s.lo[1]);
-  if (u1 != 0) {
+  // a rectangle of half-extents a and b holds samples whose variances along
+  // and across it are at most a^2 and b^2, so its area 4ab is at least
+  // 4 sqrt(det) / n, det the determinant of the sums of squares
+  const double det = s.sxx * s.syy - s.sxy * s.sxy;
+  const bool may_win = !(4 * std::sqrt(std::max(det, 0.0)) / s.n >= kRectangleGain * box_area);
+  if (u1 != 0 && may_win) {
     Summary fitted = s;
     fit_rectangle(fitted, u0, u1, items);
     const double area = 4 * static_cast<double>(fitted.half[0]) * static_cast<double>(fitted.half[1]);
@@ -499,7 +507,9 @@ template <int kDims>
 struct TreeBuilder {
   OctantIndex& ix;
   const TreeShape& shape;
-  int next = 0;  // the next free box
+  const std::vector<int>& cuts;  // as count_boxes found them
+  int next = 0;                  // the next free box
+  size_t next_cut = 0;
 
   void moments_of_points(Summary& s, int f, int l) const {
     const double n = l - f;
@@ -617,7 +627,8 @@ struct TreeBuilder {
     const int box_id = next++;
     if (l - f <= shape.leaf) return leaf(box_id, f, l);
     int bit = -1;
-    int mid = one_code ? -1 : shape.cut(f, l, bit);
+    int mid = one_code ? -1 : cuts[next_cut++];
+    if (mid >= 0) bit = 31 - __builtin_clz(shape.code(f) ^ shape.code(l - 1));
     if (mid < 0) {
       one_code = true;
       bit = -1;
@@ -640,10 +651,11 @@ void build_tree(OctantIndex& ix, const SampleSet& s) {
   if (ix.kept == 0) return;
   const TreeShape shape{&ix, &map, s.count > kLargeSet ? kLargeSetLeafSamples : kLeafSamples, kDims};
   int depth = 0;
-  const int boxes = shape.count_boxes(0, ix.kept, 1, depth);
+  std::vector<int> cuts;
+  const int boxes = shape.count_boxes(0, ix.kept, 1, depth, cuts);
   ix.boxes.resize(static_cast<size_t>(boxes));
   if (kDims == 3) ix.box_z.resize(2 * static_cast<size_t>(boxes));
-  TreeBuilder<kDims> builder{ix, shape};
+  TreeBuilder<kDims> builder{ix, shape, cuts};
   builder.build(0, ix.kept, false);
   ix.pending.resize(static_cast<size_t>(depth + 2));  // one sibling waits per level
 }
