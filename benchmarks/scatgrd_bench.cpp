@@ -3,7 +3,10 @@
 //    against sscanf on every line;
 //  - the octant tree's build;
 //  - filling a grid through the tree and through the full scan (the scan only
-//    where it ends within about a minute).
+//    where it ends within about a minute);
+//  - the awkward survey layouts of benchmarks/survey_layouts.h (a slanted
+//    line, a circle around the nodes, zig-zag transects, clusters) beside the
+//    uniform one, the fine grids and the largest surveys.
 // Run `build/benchmarks/scatgrd_bench` (add --benchmark_filter=... to pick);
 // benchmarks/scatgrd_timing.sh times the whole program with its peak memory.
 #include <benchmark/benchmark.h>
@@ -13,9 +16,11 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "benchmarks/survey_layouts.h"
 #include "scatgrd/gridding.h"
 #include "scatgrd/octant_index.h"
 #include "scatgrd/samples.h"
@@ -24,27 +29,18 @@ namespace {
 
 using namespace scatgrd;
 
-// A survey-like cloud: X 0..1500, Y -300..300, Z 0..20, C 0..4, printed as a
-// sample file prints them.
-std::string sample_file(int n, int dimension) {
-  static std::map<std::pair<int, int>, std::string> made;
-  const auto key = std::make_pair(n, dimension);
+// A sample file of one layout (survey_layouts.h), written once per run
+// under /tmp: uniform is the survey-like cloud X 0..1500, Y -300..300,
+// Z 0..20, C 0..4, printed as a sample file prints them.
+std::string sample_file(int n, int dimension, scatgrd_bench::Layout layout = scatgrd_bench::Layout::uniform) {
+  static std::map<std::tuple<int, int, int>, std::string> made;
+  const auto key = std::make_tuple(n, dimension, static_cast<int>(layout));
   auto it = made.find(key);
   if (it != made.end()) return it->second;
-  const std::string path = "/tmp/scatgrd_bench_" + std::to_string(dimension) + "d_" +
-                           std::to_string(n) + ".xyz";
+  const std::string path = std::string("/tmp/scatgrd_bench_") + scatgrd_bench::layout_name(layout) + "_" +
+                           std::to_string(dimension) + "d_" + std::to_string(n) + ".xyz";
   FILE* f = fopen(path.c_str(), "w");
-  std::mt19937_64 random(static_cast<unsigned long long>(n) * 10 + static_cast<unsigned>(dimension));
-  std::uniform_real_distribution<double> u(0, 1);
-  for (int m = 0; m < n; ++m) {
-    const double x = 1500 * u(random), y = 600 * u(random) - 300, z = 20 * u(random);
-    const double c = 4 * u(random);
-    if (dimension == 3) {
-      fprintf(f, "%.3f %.3f %.3f %.4f\n", x, y, z, c);
-    } else {
-      fprintf(f, "%.3f %.3f %.4f\n", x, y, c);
-    }
-  }
+  scatgrd_bench::write_layout(f, layout, n, dimension);
   fclose(f);
   made[key] = path;
   return path;
@@ -99,12 +95,13 @@ void BM_ReadBothPassesSscanf(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadBothPassesSscanf)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-const ReadSamples& samples_of(int n, int dimension) {
-  static std::map<std::pair<int, int>, ReadSamples> read;
-  const auto key = std::make_pair(n, dimension);
+const ReadSamples& samples_of(int n, int dimension,
+                              scatgrd_bench::Layout layout = scatgrd_bench::Layout::uniform) {
+  static std::map<std::tuple<int, int, int>, ReadSamples> read;
+  const auto key = std::make_tuple(n, dimension, static_cast<int>(layout));
   auto it = read.find(key);
   // store_samples has set the ranges on the way, as the reader's second pass does
-  if (it == read.end()) it = read.emplace(key, read_file(sample_file(n, dimension))).first;
+  if (it == read.end()) it = read.emplace(key, read_file(sample_file(n, dimension, layout))).first;
   return it->second;
 }
 
@@ -115,7 +112,35 @@ void BM_BuildIndex(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildIndex)
     ->ArgsProduct({{1000, 10000, 100000, 1000000}, {2, 3}})
+    ->Args({10000000, 2})
     ->Unit(benchmark::kMillisecond);
+
+// The grid through the tree, its build included, over one layout.
+// Arguments: layout (survey_layouts.h order), samples, dimension, Nx, Ny, Nz.
+void BM_LayoutGrid(benchmark::State& state) {
+  const auto layout = scatgrd_bench::kLayouts[state.range(0)];
+  const SampleSet& s =
+      samples_of(static_cast<int>(state.range(1)), static_cast<int>(state.range(2)), layout).set;
+  state.SetLabel(scatgrd_bench::layout_name(layout));
+  for (auto _ : state) {
+    const Grid g = interpolate_grid(s, static_cast<int>(state.range(3)), static_cast<int>(state.range(4)),
+                                    static_cast<int>(state.range(5)), SearchPath::index)
+                       .value();
+    state.counters["nodes"] = static_cast<double>(g.Nx) * g.Ny * g.Nz;
+  }
+}
+
+void layout_cases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"layout", "n", "dim", "Nx", "Ny", "Nz"});
+  for (long long layout = 0; layout < 5; ++layout) {
+    b->Args({layout, 1000000, 2, 300, 100, 0});
+    b->Args({layout, 1000000, 2, 1000, 1000, 0});
+  }
+  b->Args({0, 10000, 2, 1000, 1000, 0});        // a fine grid over a small survey
+  b->Args({0, 1000000, 3, 200, 200, 50});       // a fine 3D grid
+  b->Args({0, 10000000, 2, 300, 100, 0});       // the largest survey
+}
+BENCHMARK(BM_LayoutGrid)->Apply(layout_cases)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Arguments: samples, dimension, Nx, Ny, Nz (0 0 0: the default sizes), path
 // (0 index, 1 scan). Progress goes to standard error, sent to /dev/null.
