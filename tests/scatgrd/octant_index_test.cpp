@@ -229,8 +229,6 @@ struct SetMaker {
   }
 };
 constexpr int kShapes = 19;
-// Shapes along lines and curves, where the boxes' rectangles do the pruning.
-constexpr int kCurveShapes[] = {6, 15, 16, 17, 18};
 
 // Nodes as the grid lays them over the widened ranges, plus nodes on samples.
 std::vector<Node> nodes_over(const TestSamples& t, SetMaker& maker, int Nx, int Ny, int Nz) {
@@ -398,9 +396,10 @@ TEST(OctantIndex, EveryBoxHoldsItsSamples) {
         const scatgrd::IndexBox& box = ix.boxes[b];
         const double lo[2] = {box.c[0] + static_cast<double>(box.lo[0]), box.c[1] + static_cast<double>(box.lo[1])};
         const double hi[2] = {box.c[0] + static_cast<double>(box.hi[0]), box.c[1] + static_cast<double>(box.hi[1])};
-        const Quad u0 = box.u[0], u1 = box.u[1];
+        const Quad u0 = static_cast<Quad>(box.u[0]), u1 = static_cast<Quad>(box.u[1]);
         const Quad u2 = u0 * u0 + u1 * u1;
-        EXPECT_LE(static_cast<double>(box.inv_u2 * u2), 1.0) << "shape " << shape << " box " << b;
+        EXPECT_LE(static_cast<double>(static_cast<Quad>(box.inv_u2) * u2), 1.0)
+            << "shape " << shape << " box " << b;
         rectangles += (box.flags & scatgrd::kUseRectangle) != 0 ? 1 : 0;
         for (int j = from[b]; j < to[b]; ++j) {
           const double x = ix.x[static_cast<size_t>(j)], y = ix.y[static_cast<size_t>(j)];
@@ -413,7 +412,8 @@ TEST(OctantIndex, EveryBoxHoldsItsSamples) {
             EXPECT_TRUE(ix.box_z[2 * b] <= zj && zj <= ix.box_z[2 * b + 1]) << where;
           }
           if (!std::isfinite(box.half[0]) || !std::isfinite(box.half[1])) continue;
-          const Quad dx = static_cast<Quad>(x) - box.c[0], dy = static_cast<Quad>(y) - box.c[1];
+          const Quad dx = static_cast<Quad>(x) - static_cast<Quad>(box.c[0]);
+          const Quad dy = static_cast<Quad>(y) - static_cast<Quad>(box.c[1]);
           const Quad along = dx * u0 + dy * u1, across = dy * u0 - dx * u1;
           EXPECT_LE(static_cast<double>(along < 0 ? -along : along), static_cast<double>(box.half[0])) << where;
           EXPECT_LE(static_cast<double>(across < 0 ? -across : across), static_cast<double>(box.half[1])) << where;
