@@ -203,10 +203,11 @@ size_t keep_first_of_each_place(WordColumn words, size_t n, const SampleSet& s) 
   return kept;
 }
 
-// Fills the index's columns with the usable samples in code order, one of
-// each place; returns the code map and sets the range of the samples.
+// Sorts the usable samples on their codes, one of each place, into the
+// storage of the coordinate columns; returns the column that holds the words
+// (code << 32 | index), ix.kept of them, and sets the code and the range.
 template <int kDims>
-ZOrderCode gather_in_code_order(const SampleSet& s, OctantIndex& ix, double* lo, double* hi) {
+WordColumn sort_places(const SampleSet& s, OctantIndex& ix, double* lo, double* hi) {
   size_t n = 0;
   for (int k = 0; k < 3; ++k) {
     lo[k] = kInfinity;
@@ -222,7 +223,7 @@ ZOrderCode gather_in_code_order(const SampleSet& s, OctantIndex& ix, double* lo,
     }
   }
   if (kDims == 2) lo[2] = hi[2] = 0;
-  const ZOrderCode map = make_z_order_code(lo, hi, kDims);
+  ix.code = make_z_order_code(lo, hi, kDims);
   ix.x.resize(n);
   ix.y.resize(n);
   const WordColumn first{ix.x.data()}, second{ix.y.data()};
@@ -230,18 +231,25 @@ ZOrderCode gather_in_code_order(const SampleSet& s, OctantIndex& ix, double* lo,
   for (int m = 0; m < s.count; ++m) {
     if (!usable(s, m)) continue;
     const double c[3] = {s.X[m], s.Y[m], kDims == 3 ? s.Z[m] : 0.0};
-    first.put(i++, static_cast<uint64_t>(map.code(c)) << 32 | static_cast<uint32_t>(m));
+    first.put(i++, static_cast<uint64_t>(ix.code.code(c)) << 32 | static_cast<uint32_t>(m));
   }
   const WordColumn sorted = radix_sort_upper(first, second, n);
-  const size_t kept = keep_first_of_each_place(sorted, n, s);
+  ix.kept = static_cast<int>(keep_first_of_each_place(sorted, n, s));
+  return sorted;
+}
+
+// Fills the index's columns from the sorted words.
+template <int kDims>
+void gather_places(const SampleSet& s, OctantIndex& ix, WordColumn sorted) {
+  const size_t kept = static_cast<size_t>(ix.kept);
   ix.index.resize(kept);
-  for (i = 0; i < kept; ++i) ix.index[i] = static_cast<int>(sorted.get(i) & 0xFFFFFFFFu);
-  ix.x.resize(kept);
+  for (size_t i = 0; i < kept; ++i) ix.index[i] = static_cast<int>(sorted.get(i) & 0xFFFFFFFFu);
+  ix.x.resize(kept);  // the words' storage is free from here on
   ix.y.resize(kept);
   if (kDims == 3) ix.z.resize(kept);
   // the samples lie in file order: fetch a few ahead, the reads miss the caches
   constexpr size_t kAhead = 16;
-  for (i = 0; i < kept; ++i) {
+  for (size_t i = 0; i < kept; ++i) {
     if (i + kAhead < kept) {
       const int ahead = ix.index[i + kAhead];
       __builtin_prefetch(s.X + ahead);
@@ -253,22 +261,24 @@ ZOrderCode gather_in_code_order(const SampleSet& s, OctantIndex& ix, double* lo,
     ix.y[i] = s.Y[m];
     if constexpr (kDims == 3) ix.z[i] = s.Z[m];
   }
-  return map;
 }
 
 // ---- cutting the samples into boxes ------------------------------------
 
-struct TreeShape {
-  const OctantIndex* ix;
-  const ZOrderCode* map;
-  int leaf;
-  int dims;
+// Where a range is cut, and on which bit of the code; -1 for a range of one
+// code, halved by count.
+struct Cut {
+  int at;
+  std::int8_t bit;
+};
 
-  uint32_t code(int i) const {
-    double c[3] = {ix->x[static_cast<size_t>(i)], ix->y[static_cast<size_t>(i)], 0};
-    if (dims == 3) c[2] = ix->z[static_cast<size_t>(i)];
-    return map->code(c);
-  }
+// The shape of the tree, found on the sorted codes before the samples'
+// coordinates take their storage.
+struct TreeShape {
+  WordColumn words;  // code << 32 | index, in the tree's order
+  int leaf;
+
+  uint32_t code(int i) const { return static_cast<uint32_t>(words.get(static_cast<size_t>(i)) >> 32); }
 
   // Where [f, l) is cut: at the first sample whose code has the highest bit in
   // which the range's codes differ (that bit goes to `bit`); -1 when all codes
@@ -296,14 +306,14 @@ struct TreeShape {
     return 1 + halved_boxes(n / 2) + halved_boxes(n - n / 2);
   }
 
-  // The boxes the tree over [f, l) will have, and its depth; the cuts on a
-  // bit go to `cuts`, in the order the build meets them.
-  int count_boxes(int f, int l, int depth, int& deepest, std::vector<int>& cuts) const {
+  // The boxes the tree over [f, l) will have, and its depth; the cuts (and
+  // their bits) go to `cuts`, in the order the build meets them.
+  int count_boxes(int f, int l, int depth, int& deepest, std::vector<Cut>& cuts) const {
     deepest = std::max(deepest, depth);
     if (l - f <= leaf) return 1;
     int bit = 0;
     const int mid = cut(f, l, bit);
-    cuts.push_back(mid);
+    cuts.push_back({mid, static_cast<std::int8_t>(mid < 0 ? -1 : bit)});
     if (mid < 0) {
       int d = depth, n = l - f;
       while (n > leaf) {  // the deepest path of halving
@@ -506,8 +516,8 @@ bool choose_rectangle(Summary& s, const Items& items) {
 template <int kDims>
 struct TreeBuilder {
   OctantIndex& ix;
-  const TreeShape& shape;
-  const std::vector<int>& cuts;  // as count_boxes found them
+  int leaf_samples;
+  const std::vector<Cut>& cuts;  // as count_boxes found them
   int next = 0;                  // the next free box
   size_t next_cut = 0;
 
@@ -625,10 +635,12 @@ struct TreeBuilder {
 
   Summary build(int f, int l, bool one_code) {
     const int box_id = next++;
-    if (l - f <= shape.leaf) return leaf(box_id, f, l);
-    int bit = -1;
-    int mid = one_code ? -1 : cuts[next_cut++];
-    if (mid >= 0) bit = 31 - __builtin_clz(shape.code(f) ^ shape.code(l - 1));
+    if (l - f <= leaf_samples) return leaf(box_id, f, l);
+    int bit = -1, mid = -1;
+    if (!one_code) {
+      mid = cuts[next_cut].at;
+      bit = cuts[next_cut++].bit;
+    }
     if (mid < 0) {
       one_code = true;
       bit = -1;
@@ -645,17 +657,17 @@ struct TreeBuilder {
 template <int kDims>
 void build_tree(OctantIndex& ix, const SampleSet& s) {
   double lo[3], hi[3];
-  ix.code = gather_in_code_order<kDims>(s, ix, lo, hi);
-  const ZOrderCode& map = ix.code;
-  ix.kept = static_cast<int>(ix.index.size());
+  const WordColumn sorted = sort_places<kDims>(s, ix, lo, hi);
   if (ix.kept == 0) return;
-  const TreeShape shape{&ix, &map, s.count > kLargeSet ? kLargeSetLeafSamples : kLeafSamples, kDims};
+  // the shape first, on the codes; the coordinates then take the words' room
+  const TreeShape shape{sorted, s.count > kLargeSet ? kLargeSetLeafSamples : kLeafSamples};
   int depth = 0;
-  std::vector<int> cuts;
+  std::vector<Cut> cuts;
   const int boxes = shape.count_boxes(0, ix.kept, 1, depth, cuts);
+  gather_places<kDims>(s, ix, sorted);
   ix.boxes.resize(static_cast<size_t>(boxes));
   if (kDims == 3) ix.box_z.resize(2 * static_cast<size_t>(boxes));
-  TreeBuilder<kDims> builder{ix, shape, cuts};
+  TreeBuilder<kDims> builder{ix, shape.leaf, cuts};
   builder.build(0, ix.kept, false);
   ix.pending.resize(static_cast<size_t>(depth + 2));  // one sibling waits per level
 }
