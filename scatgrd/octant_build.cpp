@@ -177,6 +177,8 @@ bool same_place(const Place& a, const Place& b) {
 // Keeps one word of each place among the n sorted words, the one of the
 // lowest index, and returns the number kept. Copies share a code, so they sit
 // in one run of equal codes; each such run is sorted by place and compacted.
+constexpr size_t kFewPlaces = 16;
+
 size_t keep_first_of_each_place(WordColumn words, size_t n, const SampleSet& s) {
   std::vector<Place> run;
   size_t kept = 0;
@@ -186,18 +188,36 @@ size_t keep_first_of_each_place(WordColumn words, size_t n, const SampleSet& s) 
     while (j < n && words.get(j) >> 32 == code) ++j;
     if (j - i == 1) {
       words.put(kept++, words.get(i));
-    } else {
+      i = j;
+      continue;
+    }
+    // The run is in index order (the sort keeps it): the first of each place
+    // met is the one to keep. While the run holds few places they are
+    // compared with each one kept; past kFewPlaces the run is sorted by place.
+    run.clear();
+    bool few = true;
+    for (size_t r = i; r < j && few; ++r) {
+      const int m = static_cast<int>(words.get(r) & 0xFFFFFFFFu);
+      const Place p{{s.X[m], s.Y[m], s.dimension == 3 ? s.Z[m] : 0.0}, m};
+      bool seen = false;
+      for (const Place& q : run) seen = seen || same_place(p, q);
+      if (!seen) run.push_back(p);
+      few = run.size() <= kFewPlaces;
+    }
+    if (!few) {
       run.clear();
       for (size_t r = i; r < j; ++r) {
         const int m = static_cast<int>(words.get(r) & 0xFFFFFFFFu);
         run.push_back({{s.X[m], s.Y[m], s.dimension == 3 ? s.Z[m] : 0.0}, m});
       }
       std::sort(run.begin(), run.end(), place_before);  // copies next to each other, lowest index first
+      size_t unique = 0;
       for (size_t r = 0; r < run.size(); ++r) {
-        if (r > 0 && same_place(run[r], run[r - 1])) continue;
-        words.put(kept++, code << 32 | static_cast<uint32_t>(run[r].index));
+        if (r == 0 || !same_place(run[r], run[unique - 1])) run[unique++] = run[r];
       }
+      run.resize(unique);
     }
+    for (const Place& p : run) words.put(kept++, code << 32 | static_cast<uint32_t>(p.index));
     i = j;
   }
   return kept;
