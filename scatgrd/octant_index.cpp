@@ -472,7 +472,10 @@ void search(OctantIndex& ix, double x, double y, double z, SearchState& st) {
 // distance from every sample: x - Xm (or y - Ym, z - Zm) is infinite or NaN,
 // and so are its square, the sum, the root and the key. Neither compares
 // below DBL_MAX, so the scan fills no octant there and its value is 0 / 0.
-// The guard gives that empty choice at once instead of searching.
+// The tree alone would reach the same empty choice (no such key is ever
+// taken, and a NaN coordinate lets no box reach an octant), but an infinite
+// one lets no box be passed over: the search would visit every box and
+// sample. The guard gives the empty choice at once.
 bool node_is_finite(int dimension, double x, double y, double z) {
   return std::isfinite(x) && std::isfinite(y) && (dimension != 3 || std::isfinite(z));
 }
