@@ -1,8 +1,15 @@
 #include "scatgrd/sample_scan.h"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "scatgrd/samples.h"
 
@@ -13,12 +20,24 @@ constexpr int kMaxValues = 4;
 // Longer digit strings and exponents are rare in sample files; sscanf takes them.
 constexpr int kMaxMantissaDigits = 40;
 constexpr int kMaxExponentDigits = 5;
-constexpr int kFallback = -2;  // not a return value of sscanf
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Membership of a character below 64 in a set given as a mask of bits.
+constexpr bool in_set(char c, std::uint64_t set) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 64 && ((set >> u) & 1) != 0;
+}
+constexpr std::uint64_t bit(char c) { return std::uint64_t{1} << static_cast<unsigned char>(c); }
+
 // The characters of the set %*[, \t]
-bool is_separator(char c) { return c == ',' || c == ' ' || c == '\t'; }
+constexpr std::uint64_t kSeparators = bit(',') | bit(' ') | bit('\t');
+bool is_separator(char c) { return in_set(c, kSeparators); }
+
+// What may follow a number of the plain form: a separator, the line end (also
+// the carriage return of a CRLF line end, which no number continues into) or
+// the end of the string.
+constexpr std::uint64_t kAfterNumber = kSeparators | bit('\n') | bit('\r') | bit('\0');
 
 // A character with which %lf may begin a conversion (after white space):
 // a sign, a digit, a point, or the first letter of inf, infinity or nan.
@@ -33,43 +52,97 @@ struct PlainNumber {
   int length = 0;  // characters taken; 0: not a number of the plain form
   bool negative = false;
   bool exact_digits = false;  // the digits fit the integer
-  unsigned long long digits = 0;
+  std::uint64_t digits = 0;
   int exponent = 0;
 };
 
 constexpr int kMaxExactDigits = 19;  // 10^19 < 2^64
-constexpr unsigned long long kMaxExactMantissa = 1ULL << 53;
+constexpr std::uint64_t kMaxExactMantissa = std::uint64_t{1} << 53;
 constexpr int kMaxExactPower = 22;  // 10^22 is the largest power of ten a double holds exactly
 constexpr double kPowersOfTen[kMaxExactPower + 1] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kWordDigits = 8;  // the digits read at once: the bytes of a 64-bit word
+constexpr std::uint64_t kDigitScale[kWordDigits + 1] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The eight bytes at p as a word, the first in the lowest byte: the order
+// the digit steps below assume.
+std::uint64_t load_word(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) {
+    w = ((w & 0x00FF00FF00FF00FFULL) << 8) | ((w >> 8) & 0x00FF00FF00FF00FFULL);
+    w = ((w & 0x0000FFFF0000FFFFULL) << 16) | ((w >> 16) & 0x0000FFFF0000FFFFULL);
+    w = (w << 32) | (w >> 32);
+  }
+  return w;
+}
+
+// The top bit of every byte of w that is not an ASCII digit. A byte b is a
+// digit when t = b ^ '0' is at most 9: then neither t nor t + 0x76 (the low
+// seven bits of t plus 0x76, which never carries into the next byte) reaches
+// 0x80.
+std::uint64_t non_digits(std::uint64_t w) {
+  const std::uint64_t t = w ^ 0x3030303030303030ULL;
+  return (((t & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+}
+
+// The value of the eight digit bytes of w (the first the most significant).
+// Neighbouring digits are joined in pairs, pairs into fours, fours into the
+// eight: 10·a + b in each 16-bit lane, 100·ab + cd in each 32-bit lane,
+// 10000·abcd + efgh in the word; no lane overflows into the next.
+std::uint64_t eight_digits(std::uint64_t w) {
+  w &= 0x0F0F0F0F0F0F0F0FULL;
+  w = ((w * (10 * 256 + 1)) >> 8) & 0x00FF00FF00FF00FFULL;
+  w = ((w * (100 * 65536 + 1)) >> 16) & 0x0000FFFF0000FFFFULL;
+  return (w * (10000ULL << 32 | 1)) >> 32;
+}
+
+// Reads the run of digits at q, eight at a time, and returns where it ends;
+// adds their number to `count` and, when gathering, appends them to
+// `digits` (which wraps, unsigned, past 19 digits, where count marks it
+// inexact). The NUL after a piece ends every run.
+template <bool kGather>
+[[gnu::always_inline]] inline const char* read_digit_run(const char* q, std::uint64_t& digits,
+                                                         int& count) {
+  for (;;) {
+    const std::uint64_t w = load_word(q);
+    const std::uint64_t m = non_digits(w);
+    if (m == 0) {
+      if constexpr (kGather) digits = digits * kDigitScale[kWordDigits] + eight_digits(w);
+      q += kWordDigits;
+      count += kWordDigits;
+      continue;
+    }
+    const int n = std::countr_zero(m) / 8;  // the digits before the first other byte: 0 to 7
+    if constexpr (kGather) {
+      // the n digits moved to the top of the word, zeros (leading zeros) below
+      // them; in two shifts, since a shift by the word's width is undefined
+      digits = digits * kDigitScale[n] + eight_digits((w << (56 - 8 * n)) << 8);
+    }
+    count += n;
+    return q + n;
+  }
+}
 
 // Reads the plain number at p: [+-] (digits [. digits] | . digits)
-// [(e|E) [+-] digits]. The digits are gathered only when they are wanted;
-// past 19 of them the integer wraps (unsigned) and is marked inexact.
-template <bool kGatherDigits>
-PlainNumber read_plain_number(const char* p) {
+// [(e|E) [+-] digits]. The digits are gathered only when they are wanted.
+template <bool kGather>
+[[gnu::always_inline]] inline PlainNumber read_plain_number(const char* p) {
   PlainNumber n;
   const char* q = p;
   if (*q == '+' || *q == '-') n.negative = *q++ == '-';
-  const char* whole = q;
-  while (is_digit(*q)) {
-    if constexpr (kGatherDigits) n.digits = n.digits * 10 + static_cast<unsigned>(*q - '0');
-    ++q;
-  }
-  int count = static_cast<int>(q - whole);
+  int count = 0;
+  q = read_digit_run<kGather>(q, n.digits, count);
   if (*q == '.') {
-    const char* fraction = ++q;
-    while (is_digit(*q)) {
-      if constexpr (kGatherDigits) n.digits = n.digits * 10 + static_cast<unsigned>(*q - '0');
-      ++q;
-    }
-    n.exponent = -static_cast<int>(q - fraction);
-    count += static_cast<int>(q - fraction);
+    const int whole = count;
+    q = read_digit_run<kGather>(q + 1, n.digits, count);
+    n.exponent = whole - count;
   }
   if (count == 0 || count > kMaxMantissaDigits) return n;
   n.exact_digits = count <= kMaxExactDigits;
-  if (*q == 'e' || *q == 'E') {
+  if ((*q | 0x20) == 'e') {
     ++q;
     bool negative_exponent = false;
     if (*q == '+' || *q == '-') negative_exponent = *q++ == '-';
@@ -111,75 +184,299 @@ bool convert(const char* text, const PlainNumber& n, double& value) {
   return r.ec == std::errc() && r.ptr == end;
 }
 
-// The scan of one line in the plain form: returns the sscanf result, or
-// kFallback when the line holds anything the plain form does not cover.
-// With kShape it also fills `shape`, looking past the fourth value for a
-// fifth number as the format would read one.
+// The byte-by-byte scan of one piece in the plain form. It never passes a
+// line end or a NUL: the first it meets is the piece's end. With kConvert it
+// stores the values; with kShape it also fills `shape`, looking past the
+// fourth value for a fifth number as the format would read one.
 template <bool kConvert, bool kShape>
-int scan_plain(const char* line, double* values, LineShape* shape) {
+[[gnu::noinline]] PieceScan scan_bytewise(const char* line, double* values, LineShape* shape) {
+  if constexpr (kShape) *shape = {};
   const char* p = line;
   const char* previous_end = nullptr;  // where the last value read ends
+  bool blanks = false;                 // a blank or tab in the separator after it
   int count = 0;
   for (;;) {
-    // %lf skips white space; the only white space after a line end is the string's end
+    // %lf skips white space: after the separators (which take blanks and
+    // tabs) only at the start of the line
     while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '\n') {
-      if (p[1] != '\0') return kFallback;
-      ++p;
-    }
-    if (*p == '\0') return count == 0 ? EOF : count;  // input failure
+    // the end of the string, or white space up to it: an input failure
+    if (*p == '\n' || *p == '\0') return {count == 0 ? EOF : count, p};
+    if (*p == '\r' && (p[1] == '\n' || p[1] == '\0')) return {count == 0 ? EOF : count, p + 1};
     const PlainNumber number = read_plain_number<kConvert>(p);
-    const int length = number.length;
-    if (length == 0) {
-      if (may_begin_number(*p) || *p == '\r' || *p == '\v' || *p == '\f') return kFallback;
-      return count;  // matching failure: nothing of a number here
+    if (number.length == 0) {
+      const char c = *p;
+      if (may_begin_number(c) || c == '\r' || c == '\v' || c == '\f') return {kNeedsSscanf, p};
+      return {count, p};  // matching failure: nothing of a number here
     }
-    const char* end = p + length;
-    // a number must end where the separator set, the line end (also the
-    // carriage return of a CRLF line end, which no number continues into) or
-    // the string ends
-    if (!is_separator(*end) && *end != '\n' && *end != '\r' && *end != '\0') return kFallback;
+    const char* end = p + number.length;
+    if (!in_set(*end, kAfterNumber)) return {kNeedsSscanf, end};
     if constexpr (kShape) {
       if (count == kMaxValues) {  // a fifth number, never converted
         shape->more_values = true;
-        return count;
+        return {count, end};
       }
-      if (count > 0) note_separator(previous_end, p, *shape);
+      if (count > 0) {  // the separator [previous_end, p) between two values
+        if (blanks) shape->blank_separator = true;
+        if (p - previous_end == 1 && *previous_end == ',' && is_digit(previous_end[-1]) &&
+            is_digit(*p)) {
+          shape->comma_between_digits = true;
+        }
+      }
     }
     if constexpr (kConvert) {
-      if (!convert(p, number, values[count])) return kFallback;  // out of range: sscanf
+      if (!convert(p, number, values[count])) return {kNeedsSscanf, end};  // out of range
     }
     ++count;
-    if (!kShape && count == kMaxValues) return count;  // the format ends; the rest is ignored
+    if (!kShape && count == kMaxValues) return {count, end};  // the format ends here
     previous_end = end;
     p = end;
-    if (!is_separator(*p)) return count;  // %*[, \t] matches nothing
-    while (is_separator(*p)) ++p;
+    if (!is_separator(*p)) return {count, p};  // %*[, \t] matches nothing
+    blanks = false;
+    for (; is_separator(*p); ++p) blanks = blanks || *p != ',';
   }
+}
+
+#if defined(__SSE2__)
+constexpr bool kHasWindow = true;
+
+// The classes of the bytes of a piece's first 32 or 64 bytes, one bit a byte
+// (bit i: byte i of the piece), from 16-byte compares.
+struct ByteClasses {
+  std::uint64_t digit = 0;
+  std::uint64_t point = 0;
+  std::uint64_t number = 0;     // a digit, a point or a sign
+  std::uint64_t separator = 0;  // a comma, blank or tab
+  std::uint64_t comma = 0;
+  std::uint64_t end = 0;        // a line end or a NUL
+};
+
+[[gnu::always_inline]] inline void classify(const char* p, int at, ByteClasses& m) {
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto is = [c](char x) { return _mm_cmpeq_epi8(c, _mm_set1_epi8(x)); };
+  const auto bits = [at](__m128i v) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v))) << at;
+  };
+  // signed compares: the bytes from 0x80 up count as below '0'
+  const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)),
+                                      _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+  const __m128i point = is('.');
+  m.digit |= bits(digit);
+  m.point |= bits(point);
+  m.number |= bits(_mm_or_si128(_mm_or_si128(digit, point), _mm_or_si128(is('+'), is('-'))));
+  const __m128i comma = is(',');
+  m.comma |= bits(comma);
+  m.separator |= bits(_mm_or_si128(comma, _mm_or_si128(is(' '), is('\t'))));
+  m.end |= bits(_mm_or_si128(is('\n'), is('\0')));
+}
+#else
+constexpr bool kHasWindow = false;
+#endif
+
+constexpr int kWindowShort = 32;  // the bytes classified first; most sample lines fit
+constexpr int kWindowLong = 64;
+
+// The mask of the top n (0 to 8) bytes of a word: there the digits of a run
+// that ends at the word's end lie.
+constexpr std::uint64_t kTopBytes[kWordDigits + 1] = {
+    0,
+    0xFF00000000000000ULL,
+    0xFFFF000000000000ULL,
+    0xFFFFFF0000000000ULL,
+    0xFFFFFFFF00000000ULL,
+    0xFFFFFFFFFF000000ULL,
+    0xFFFFFFFFFFFF0000ULL,
+    0xFFFFFFFFFFFFFF00ULL,
+    0xFFFFFFFFFFFFFFFFULL};
+
+// A plain number of `length` bytes at `text` with more digits than the
+// window's conversion takes, read byte by byte. Kept out of line, away from
+// the registers of the window's loop.
+[[gnu::noinline]] bool convert_long_token(const char* text, int length, double& value) {
+  const PlainNumber n = read_plain_number<true>(text);
+  return n.length == length && convert(text, n, value);
+}
+
+// Converts the plain number [s, e) of the piece: `sign` 1 when it begins
+// with a sign, `point` the byte of its point, or e when it has none. The
+// digits are read from the word that ends where the number ends, the bytes
+// before the number masked off (the piece has kScanLead bytes before it):
+// all at once when there are at most eight, the point taken out by moving
+// the digits before it up one byte; else those before and those after the
+// point from the words that end where they end, eight of each at most.
+// Longer numbers go through the byte-by-byte reader. False when the number
+// is out of range.
+[[gnu::always_inline]] inline bool convert_token(const char* piece, int s, int sign, int point,
+                                                 int e, double& value) {
+  const int has_point = point < e;
+  const int whole = point - s - sign;
+  const int fraction = e - point - has_point;
+  std::uint64_t digits = kMaxExactMantissa + 1;  // nothing read yet
+  const std::uint64_t last = load_word(piece + e - 8);
+  if (whole + has_point + fraction <= kWordDigits) {  // the whole number within the last word
+    const std::uint64_t joined =
+        has_point ? (last & kTopBytes[fraction]) | ((last & ~kTopBytes[fraction + 1]) << 8) : last;
+    digits = eight_digits(joined & kTopBytes[whole + fraction]);
+  } else if (whole <= kWordDigits && fraction <= kWordDigits) {
+    digits = eight_digits(load_word(piece + point - 8) & kTopBytes[whole]) * kDigitScale[fraction] +
+             eight_digits(last & kTopBytes[fraction]);
+  }
+  if (digits <= kMaxExactMantissa) {  // exact: one correctly rounded division (by 1 is exact)
+    // converted as a signed integer, which it fits: one instruction, where
+    // an unsigned 64-bit one takes several
+    const double v = static_cast<double>(static_cast<std::int64_t>(digits)) / kPowersOfTen[fraction];
+    // the sign bit set by hand: a branch on the sign would be mispredicted half the time
+    const std::uint64_t negative = sign != 0 && piece[s] == '-';
+    value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | negative << 63);
+    return true;
+  }
+  return convert_long_token(piece + s, e - s, value);
+}
+
+// The scan of a piece from the classes of its first 64 bytes at most: a
+// piece of plain decimal numbers (signs and points only, no exponent) and
+// separators, its end (a line end or NUL, a CRLF's carriage return before
+// it) within the window. The numbers are the runs of digits, points and
+// signs between the separators; each must have a sign only as its first
+// byte, a digit among its first three (so at least one) and at most one
+// point, which the masks show for all of them at once. Returns found
+// kNeedsSscanf for a piece it does not take, which the byte-by-byte scan
+// then reads.
+template <bool kConvert, bool kShape>
+[[gnu::always_inline]] inline PieceScan scan_window(const char* piece, double* values,
+                                                    LineShape* shape) {
+  if constexpr (kHasWindow) {
+    ByteClasses m;
+    classify(piece, 0, m);
+    classify(piece + 16, 16, m);
+    if (m.end == 0) {
+      classify(piece + 32, 32, m);
+      classify(piece + 48, 48, m);
+      if (m.end == 0) return {kNeedsSscanf, piece};
+    }
+    const int length = std::countr_zero(m.end);  // at most 63
+    const PieceScan refused{kNeedsSscanf, piece};
+    const char* const stop = piece + length;
+    std::uint64_t text = (std::uint64_t{1} << length) - 1;
+    if (const std::uint64_t other = text & ~(m.number | m.separator); other != 0) {
+      // a carriage return right before the end is white space up to it; any other byte: refused
+      if (other != (text ^ (text >> 1)) || piece[length - 1] != '\r') return refused;
+      text >>= 1;
+    }
+    const std::uint64_t number = m.number & text;
+    const std::uint64_t digit = m.digit & text;
+    const std::uint64_t point = m.point & text;
+    const std::uint64_t starts = number & ~(number << 1);
+    if constexpr (kShape) *shape = {};
+    // before the first number only blanks and tabs; a comma there is a matching failure
+    const std::uint64_t before = starts != 0 ? (starts & (0 - starts)) - 1 : text;
+    if ((m.comma & before) != 0) return {0, stop};
+    if (starts == 0) return {EOF, stop};  // blank: an input failure
+    const std::uint64_t signs = number & ~(digit | point);
+    if ((signs & ~starts) != 0) return refused;
+    if ((starts & ~(digit | (digit >> 1) | ((number >> 1) & (digit >> 2)))) != 0) return refused;
+    // two points with only digits between: the carry of a point's next bit
+    // through the digits after it lands on the second point
+    if (((digit + (point << 1)) & ~digit & point) != 0) return refused;
+    const std::uint64_t ends = number + starts;  // the bit after each number's last byte
+    std::uint64_t next_start = starts, next_end = ends;
+    const std::uint64_t points_and_ends = point | ends;  // a number's first is its point or its end
+    std::uint64_t first_end = next_end & (0 - next_end), last_start = 0;
+    int found = 0;
+    while (next_start != 0 && found < kMaxValues) {
+      const std::uint64_t start_bit = next_start & (0 - next_start);
+      if constexpr (kConvert) {
+        const int s = std::countr_zero(next_start);
+        const int e = std::countr_zero(next_end);
+        const int at = std::countr_zero(points_and_ends & (0 - start_bit));
+        if (!convert_token(piece, s, (signs & start_bit) != 0, at, e, values[found])) {
+          return refused;
+        }
+      }
+      next_start ^= start_bit;
+      next_end &= next_end - 1;
+      last_start = start_bit;
+      ++found;
+    }
+    if constexpr (kShape) {
+      shape->more_values = next_start != 0;  // a fifth number after the fourth value
+      if (found >= 2) {  // the separators between the values read
+        const std::uint64_t between = last_start - first_end;
+        shape->blank_separator = (m.separator & ~m.comma & between) != 0;
+        // a comma alone between two digits: a digit on either side of it
+        shape->comma_between_digits = (m.comma & (digit << 1) & (digit >> 1) & between) != 0;
+      }
+    }
+    return {found, stop};
+  } else {
+    return {kNeedsSscanf, piece};
+  }
+}
+
+// The piece scan: the window where it applies, else byte by byte up to the
+// limit, which a NUL marks for the moment. (The window never needs it: it
+// takes only ends within 64 bytes, and a piece holds up to 127.)
+template <bool kConvert, bool kShape>
+PieceScan scan_piece(char* piece, char* limit, double* values, LineShape* shape) {
+  const PieceScan window = scan_window<kConvert, kShape>(piece, values, shape);
+  if (window.found != kNeedsSscanf) return window;
+  const char covered = *limit;
+  *limit = '\0';
+  const PieceScan bytewise = scan_bytewise<kConvert, kShape>(piece, values, shape);
+  *limit = covered;
+  return bytewise;
+}
+
+// A line that a piece can be: shorter than the line buffer, and a line end
+// only as its last character.
+bool fits_a_piece(const char* line, std::size_t& length) {
+  length = strlen(line);
+  if (length >= static_cast<std::size_t>(kLineBuffer)) return false;
+  const void* line_end = memchr(line, '\n', length);
+  return line_end == nullptr || line_end == line + length - 1;
+}
+
+// A scan of a line as a piece, on a copy with the room before and after it
+// that the scans may read; kNeedsSscanf for a line that no piece can be.
+template <bool kConvert, bool kShape>
+int scan_copy(const char* line, double* values, LineShape* shape, ScanMethod method) {
+  std::size_t length = 0;
+  if (!fits_a_piece(line, length)) return kNeedsSscanf;
+  char copy[kScanLead + kLineBuffer + kScanPadding] = {};
+  char* const piece = copy + kScanLead;
+  memcpy(piece, line, length);
+  return method == ScanMethod::bytewise
+             ? scan_bytewise<kConvert, kShape>(piece, values, shape).found
+             : scan_piece<kConvert, kShape>(piece, piece + length, values, shape).found;
 }
 
 }  // namespace
 
-int scan_sample_values(const char* line, double values[4], LineShape& shape) {
+PieceScan scan_piece_values(char* piece, char* limit, double values[4], LineShape& shape) {
+  return scan_piece<true, true>(piece, limit, values, &shape);
+}
+
+PieceScan count_piece_values(char* piece, char* limit) {
+  return scan_piece<false, false>(piece, limit, nullptr, nullptr);
+}
+
+int scan_sample_values(const char* line, double values[4], LineShape& shape, ScanMethod method) {
   double scanned[kMaxValues];  // like sscanf, leave the values past the count untouched
   LineShape found_shape;
-  const int found = scan_plain<true, true>(line, scanned, &found_shape);
-  if (found == kFallback) return scan_sample_line(line, values, shape);
+  const int found = scan_copy<true, true>(line, scanned, &found_shape, method);
+  if (found == kNeedsSscanf) return scan_sample_line(line, values, shape);
   for (int v = 0; v < found; ++v) values[v] = scanned[v];
   shape = found_shape;
   return found;
 }
 
-// One converting scan, so that the compiler keeps its number reader inline;
-// looking past a fourth value costs next to nothing.
-int scan_sample_values(const char* line, double values[4]) {
+int scan_sample_values(const char* line, double values[4], ScanMethod method) {
   LineShape unused;
-  return scan_sample_values(line, values, unused);
+  return scan_sample_values(line, values, unused, method);
 }
 
-int count_sample_values(const char* line) {
-  const int found = scan_plain<false, false>(line, nullptr, nullptr);
-  if (found != kFallback) return found;
+int count_sample_values(const char* line, ScanMethod method) {
+  const int found = scan_copy<false, false>(line, nullptr, nullptr, method);
+  if (found != kNeedsSscanf) return found;
   double values[kMaxValues];
   return scan_sample_line(line, values);
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "scatgrd/open_file.h"
+#include "scatgrd/sample_pieces.h"
 #include "scatgrd/sample_scan.h"
 
 namespace scatgrd {
@@ -62,10 +63,140 @@ bool is_blank(const char* text, size_t length) {
   return true;
 }
 
-// The count of values sscanf gives for a line.
-int plain_count(const char* line) {
+// What the first pass adds for one piece and the count of values it gave.
+[[gnu::always_inline]] inline void count_piece(LineCounts& n, const char* piece, size_t length,
+                                               int found) {
+  ++n.lines;
+  if (n.first_text_line == 0 && !is_blank(piece, length)) {
+    n.first_text_line = n.lines;
+    n.first_text.assign(piece, length);
+  }
+  if (found == 3) ++n.three_value;
+  if (found == 4) ++n.four_value;
+}
+
+// The first pass through fgets and sscanf.
+LineCounts count_lines_plain(FILE* f, LineCounts n) {
+  char line[kLineBuffer];
   double values[4];
-  return scan_sample_line(line, values);
+  size_t length = 0;
+  while (read_piece(f, line, length)) count_piece(n, line, length, scan_sample_line(line, values));
+  return n;
+}
+
+// sscanf on a piece of the reader's buffer alone, ended by a NUL for the
+// moment (the byte after a piece is always in the buffer); with the shape
+// when one is asked for.
+int sscanf_piece(char* piece, size_t length, double values[4], LineShape* shape) {
+  char* const after = piece + length;
+  const char kept = *after;
+  *after = '\0';
+  const int found =
+      shape != nullptr ? scan_sample_line(piece, values, *shape) : scan_sample_line(piece, values);
+  *after = kept;
+  return found;
+}
+
+// The first pass over the pieces cut from the reader's blocks.
+LineCounts count_pieces(PieceReader& r, LineCounts n) {
+  double values[4];
+  while (char* piece = next_piece(r)) {
+    PieceScan scan = count_piece_values(piece, piece_limit(r));
+    const size_t length = end_piece(r, scan.stop);
+    if (scan.found == kNeedsSscanf) scan.found = sscanf_piece(piece, length, values, nullptr);
+    count_piece(n, piece, length, scan.found);
+  }
+  return n;
+}
+
+// Which pieces of the second pass belong to one line of the file.
+struct LineTracker {
+  bool goes_on = false;       // the last piece filled the buffer without a line end: its line goes on
+  long long line_start = 0;   // the number of the first piece of the file's line
+  bool counted_long = false;  // that line is among the long ones already
+};
+
+// What the second pass notes for every piece, whatever it holds: its number
+// and, for the second piece of a line, the line as a long one.
+[[gnu::always_inline]] inline void note_piece(ReadingNotes& notes, LineTracker& t,
+                                              const char* piece, size_t length) {
+  ++notes.lines;
+  if (!t.goes_on) {
+    t.line_start = notes.lines;
+    t.counted_long = false;
+  } else if (!t.counted_long) {
+    notes.long_lines.add(t.line_start);
+    t.counted_long = true;
+  }
+  t.goes_on = length == static_cast<size_t>(kLineBuffer - 1) && piece[length - 1] != '\n';
+}
+
+void start_ranges(SampleSet& s) {
+  s.Xmin = s.Ymin = s.Zmin = s.Cmin = DBL_MAX;
+  s.Xmax = s.Ymax = s.Zmax = s.Cmax = -DBL_MAX;
+  s.count = 0;
+}
+
+// Keeps a piece that gave dimension + 1 values as the next sample (while the
+// block has room), widens the ranges and counts what its shape shows; counts
+// any other piece as skipped.
+[[gnu::always_inline]] inline void keep_sample(ReadingNotes& notes, SampleSet& s, int capacity,
+                                               int found, const double v[4],
+                                               const LineShape& shape) {
+  if (found != s.dimension + 1) {
+    notes.skipped.add(notes.lines);
+    return;
+  }
+  ++notes.matching;
+  if (shape.more_values) notes.more_values.add(notes.lines);
+  if (shape.comma_between_digits && shape.blank_separator) notes.mixed_commas.add(notes.lines);
+  if (s.count >= capacity) return;  // the file grew: count on, store nothing
+  const int m = s.count;
+  s.X[m] = v[0];
+  s.Y[m] = v[1];
+  widen_range(v[0], s.Xmin, s.Xmax);
+  widen_range(v[1], s.Ymin, s.Ymax);
+  if (s.dimension == 3) {
+    s.Z[m] = v[2];
+    widen_range(v[2], s.Zmin, s.Zmax);
+  }
+  s.C[m] = v[s.dimension];
+  widen_range(v[s.dimension], s.Cmin, s.Cmax);
+  s.count = m + 1;
+}
+
+// The second pass through fgets and sscanf.
+ReadingNotes store_lines_plain(FILE* f, SampleSet& s, int capacity) {
+  start_ranges(s);
+  ReadingNotes notes;
+  LineTracker tracker;
+  char line[kLineBuffer];
+  double v[4];
+  size_t length = 0;
+  while (read_piece(f, line, length)) {
+    LineShape shape;
+    const int found = scan_sample_line(line, v, shape);
+    note_piece(notes, tracker, line, length);
+    keep_sample(notes, s, capacity, found, v, shape);
+  }
+  return notes;
+}
+
+// The second pass over the pieces cut from the reader's blocks.
+ReadingNotes store_pieces(PieceReader& r, SampleSet& s, int capacity) {
+  start_ranges(s);
+  ReadingNotes notes;
+  LineTracker tracker;
+  double v[4];
+  while (char* piece = next_piece(r)) {
+    LineShape shape;
+    PieceScan scan = scan_piece_values(piece, piece_limit(r), v, shape);
+    const size_t length = end_piece(r, scan.stop);
+    if (scan.found == kNeedsSscanf) scan.found = sscanf_piece(piece, length, v, &shape);
+    note_piece(notes, tracker, piece, length);
+    keep_sample(notes, s, capacity, scan.found, v, shape);
+  }
+  return notes;
 }
 
 void print_ranges(const SampleSet& s) {
@@ -103,76 +234,19 @@ int scan_sample_line(const char* line, double values[4], LineShape& shape) {
 }
 
 LineCounts count_sample_lines(FILE* f, LineCounts n, ScanPath scan) {
-  char line[kLineBuffer];
-  for (;;) {
-    size_t length = 0;
-    if (n.first_text_line == 0) {
-      if (!read_piece(f, line, length)) break;
-    } else if (fgets(line, kLineBuffer, f) == nullptr) {
-      break;
-    }
-    ++n.lines;
-    if (n.first_text_line == 0 && !is_blank(line, length)) {
-      n.first_text_line = n.lines;
-      n.first_text.assign(line, length);
-    }
-    const int found = scan == ScanPath::fast ? count_sample_values(line) : plain_count(line);
-    if (found == 3) ++n.three_value;
-    if (found == 4) ++n.four_value;
+  if (scan == ScanPath::fast) {
+    PieceReader r = piece_reader(f);
+    if (r.buffer != nullptr) return count_pieces(r, n);  // else the plain path, which needs none
   }
-  return n;
+  return count_lines_plain(f, n);
 }
 
 ReadingNotes store_samples(FILE* f, SampleSet& s, int capacity, ScanPath scan) {
-  s.Xmin = s.Ymin = s.Zmin = s.Cmin = DBL_MAX;
-  s.Xmax = s.Ymax = s.Zmax = s.Cmax = -DBL_MAX;
-  s.count = 0;
-  ReadingNotes notes;
-  char line[kLineBuffer];
-  double v[4];
-  bool goes_on = false;       // the last piece filled the buffer: its line goes on
-  long long line_start = 0;   // the number of the first piece of the file's line
-  bool counted_long = false;  // that line is among the long ones already
-  for (;;) {
-    // fgets overwrites this byte only when it fills the buffer, or with the
-    // NUL of a piece one short of that
-    line[kLineBuffer - 2] = '\n';
-    if (fgets(line, kLineBuffer, f) == nullptr) break;
-    ++notes.lines;
-    if (!goes_on) {
-      line_start = notes.lines;
-      counted_long = false;
-    } else if (!counted_long) {
-      notes.long_lines.add(line_start);
-      counted_long = true;
-    }
-    goes_on = line[kLineBuffer - 2] != '\n' && line[kLineBuffer - 2] != '\0';
-
-    LineShape shape;
-    const int found = scan == ScanPath::fast ? scan_sample_values(line, v, shape)
-                                             : scan_sample_line(line, v, shape);
-    if (found != s.dimension + 1) {
-      notes.skipped.add(notes.lines);
-      continue;
-    }
-    ++notes.matching;
-    if (shape.more_values) notes.more_values.add(notes.lines);
-    if (shape.comma_between_digits && shape.blank_separator) notes.mixed_commas.add(notes.lines);
-    if (s.count >= capacity) continue;  // the file grew: count on, store nothing
-    const int m = s.count;
-    s.X[m] = v[0];
-    s.Y[m] = v[1];
-    widen_range(v[0], s.Xmin, s.Xmax);
-    widen_range(v[1], s.Ymin, s.Ymax);
-    if (s.dimension == 3) {
-      s.Z[m] = v[2];
-      widen_range(v[2], s.Zmin, s.Zmax);
-    }
-    s.C[m] = v[s.dimension];
-    widen_range(v[s.dimension], s.Cmin, s.Cmax);
-    s.count = m + 1;
+  if (scan == ScanPath::fast) {
+    PieceReader r = piece_reader(f);
+    if (r.buffer != nullptr) return store_pieces(r, s, capacity);
   }
-  return notes;
+  return store_lines_plain(f, s, capacity);
 }
 
 std::string reading_notices(const ReadingNotes& n, int dimension) {

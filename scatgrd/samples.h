@@ -57,8 +57,10 @@ inline void note_separator(const char* end, const char* next, LineShape& shape) 
   }
 }
 
-// Which scanner reads the lines: the fast one, which the program uses, or
-// sscanf on every line, the plain path it is held to. Both give the same.
+// How the lines are read: the fast way, which the program uses (the file in
+// large blocks cut into the pieces fgets would give, scanned by the fast
+// scanner), or the plain path it is held to (fgets and sscanf on every
+// piece). Both give the same counts, values and notes.
 enum class ScanPath { fast, plain };
 
 // What the first pass over the file found. Counted in 64 bits: a file may
