@@ -13,9 +13,6 @@
 
 namespace scatgrd {
 
-// Bytes asked of the file at a time.
-constexpr std::size_t kReadBlock = std::size_t{1} << 20;
-
 // A piece ends after a line end, after 127 bytes (kLineBuffer - 1) or at the
 // end of the file, as fgets cuts it; a NUL byte is a byte like any other
 // (fgets copies it, and a scan of the piece stops at it). The pieces are cut

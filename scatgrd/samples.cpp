@@ -233,17 +233,17 @@ int scan_sample_line(const char* line, double values[4], LineShape& shape) {
   return found;
 }
 
-LineCounts count_sample_lines(FILE* f, LineCounts n, ScanPath scan) {
+LineCounts count_sample_lines(FILE* f, LineCounts n, ScanPath scan, size_t block) {
   if (scan == ScanPath::fast) {
-    PieceReader r = piece_reader(f);
+    PieceReader r = piece_reader(f, block);
     if (r.buffer != nullptr) return count_pieces(r, n);  // else the plain path, which needs none
   }
   return count_lines_plain(f, n);
 }
 
-ReadingNotes store_samples(FILE* f, SampleSet& s, int capacity, ScanPath scan) {
+ReadingNotes store_samples(FILE* f, SampleSet& s, int capacity, ScanPath scan, size_t block) {
   if (scan == ScanPath::fast) {
-    PieceReader r = piece_reader(f);
+    PieceReader r = piece_reader(f, block);
     if (r.buffer != nullptr) return store_pieces(r, s, capacity);
   }
   return store_lines_plain(f, s, capacity);

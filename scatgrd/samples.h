@@ -1,6 +1,7 @@
 // The scattered samples and the reader of the point file.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ struct SampleSet {
 // Size of the line buffer: longer lines are read as pieces of at most 127
 // characters, each one counted and scanned as a line of its own.
 constexpr int kLineBuffer = 128;
+
+// Bytes the fast path reads from the file at a time (at least kLineBuffer;
+// the tests take small blocks, so that many pieces lie across two).
+constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 
 // Scans one line for up to four values parted by commas, blanks or tabs;
 // returns what sscanf returns (the number of values, or EOF).
@@ -78,7 +83,8 @@ struct LineCounts {
 };
 
 // The first pass: counts the lines of `f` on from `n`.
-LineCounts count_sample_lines(FILE* f, LineCounts n = {}, ScanPath scan = ScanPath::fast);
+LineCounts count_sample_lines(FILE* f, LineCounts n = {}, ScanPath scan = ScanPath::fast,
+                              std::size_t block = kReadBlock);
 
 // Some of the lines: how many, and the number of the first.
 struct LineTally {
@@ -112,7 +118,7 @@ Outcome<int> checked_sample_count(const LineCounts& n, int dimension);
 // Its notes count every such line (notes.matching, which may exceed
 // capacity) and the lines of the notices.
 ReadingNotes store_samples(FILE* f, SampleSet& samples, int capacity,
-                           ScanPath scan = ScanPath::fast);
+                           ScanPath scan = ScanPath::fast, std::size_t block = kReadBlock);
 
 // The notices of the second pass, one line each and only those that occur:
 // the lines skipped, the samples that held more numbers than were read, the

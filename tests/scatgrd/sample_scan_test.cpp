@@ -35,30 +35,37 @@ std::string shape_text(const LineShape& s) {
 }
 
 // Compares the scanners with sscanf on one line: the count, the values and
-// the shape.
+// the shape, through both scan methods (the window of byte classes with the
+// byte-by-byte scan behind it, and the byte-by-byte scan alone).
 Scanned expect_same_as_sscanf(const std::string& line) {
-  double plain[4], fast[4];
-  for (int v = 0; v < 4; ++v) plain[v] = fast[v] = kUntouched;
+  double plain[4];
+  for (double& v : plain) v = kUntouched;
   const int expected = scan_sample_line(line.c_str(), plain);
-  EXPECT_EQ(scan_sample_values(line.c_str(), fast), expected) << '"' << line << '"';
-  EXPECT_EQ(count_sample_values(line.c_str()), expected) << '"' << line << '"';
-  // the scans that also find the shape: the same count, values and shape
-  double plain_with_shape[4], fast_with_shape[4];
-  for (int v = 0; v < 4; ++v) plain_with_shape[v] = fast_with_shape[v] = kUntouched;
-  LineShape plain_shape, fast_shape;
-  plain_shape.more_values = fast_shape.more_values = true;  // must be overwritten
+  LineShape plain_shape;
+  plain_shape.more_values = true;  // must be overwritten
+  double plain_with_shape[4];
+  for (double& v : plain_with_shape) v = kUntouched;
   EXPECT_EQ(scan_sample_line(line.c_str(), plain_with_shape, plain_shape), expected)
       << '"' << line << '"';
-  EXPECT_EQ(scan_sample_values(line.c_str(), fast_with_shape, fast_shape), expected)
-      << '"' << line << '"';
   EXPECT_EQ(memcmp(plain, plain_with_shape, sizeof plain), 0) << '"' << line << '"';
-  EXPECT_EQ(memcmp(plain, fast_with_shape, sizeof plain), 0) << '"' << line << '"';
-  EXPECT_EQ(shape_text(fast_shape), shape_text(plain_shape)) << '"' << line << '"';
-  // every value, the untouched ones past the count included, bit for bit
-  EXPECT_EQ(memcmp(plain, fast, sizeof plain), 0)
-      << '"' << line << "\" gives " << plain[0] << " " << plain[1] << " " << plain[2] << " "
-      << plain[3] << " against " << fast[0] << " " << fast[1] << " " << fast[2] << " "
-      << fast[3];
+  for (const ScanMethod method : {ScanMethod::window, ScanMethod::bytewise}) {
+    const char* how = method == ScanMethod::window ? " (window)" : " (byte by byte)";
+    double fast[4], fast_with_shape[4];
+    for (int v = 0; v < 4; ++v) fast[v] = fast_with_shape[v] = kUntouched;
+    EXPECT_EQ(scan_sample_values(line.c_str(), fast, method), expected) << '"' << line << '"' << how;
+    EXPECT_EQ(count_sample_values(line.c_str(), method), expected) << '"' << line << '"' << how;
+    LineShape fast_shape;
+    fast_shape.more_values = true;  // must be overwritten
+    EXPECT_EQ(scan_sample_values(line.c_str(), fast_with_shape, fast_shape, method), expected)
+        << '"' << line << '"' << how;
+    EXPECT_EQ(memcmp(plain, fast_with_shape, sizeof plain), 0) << '"' << line << '"' << how;
+    EXPECT_EQ(shape_text(fast_shape), shape_text(plain_shape)) << '"' << line << '"' << how;
+    // every value, the untouched ones past the count included, bit for bit
+    EXPECT_EQ(memcmp(plain, fast, sizeof plain), 0)
+        << '"' << line << "\" gives " << plain[0] << " " << plain[1] << " " << plain[2] << " "
+        << plain[3] << " against " << fast[0] << " " << fast[1] << " " << fast[2] << " "
+        << fast[3] << how;
+  }
   return {expected, plain_shape};
 }
 
@@ -120,6 +127,88 @@ TEST(SampleScan, TableOfLines) {
       {"1 2 3\n4 5 6\n", -99},      // text after a line end
       {"1,,,,2,,,3\n", 3},
       {"1;2;3\n", 1},
+  };
+  for (const Case& c : cases) {
+    const int got = expect_same_as_sscanf(c.line).count;
+    if (c.count != -99) {
+      EXPECT_EQ(got, c.count) << '"' << c.line << '"';
+    }
+  }
+}
+
+// Lines of plain numbers at the edges of the window's scan: numbers of up
+// to eight digits read from one word, of up to eight before and eight after
+// the point from two, and longer ones; signs and points where a number may
+// not hold them; what may stand before the first number; carriage returns;
+// line ends around 32 and 64 bytes, the two widths of the window.
+TEST(SampleScan, PlainNumbersAtTheEdgesOfTheWindow) {
+  struct Case {
+    std::string line;
+    int count;
+  };
+  const std::string x31 = "1 2 " + std::string(26, '7');  // 30 characters, then the values' end
+  const Case cases[] = {
+      {"12345678 1 2\n", 3},        // eight digits: one word
+      {"123456789 1 2\n", 3},       // nine
+      {"1234567.8 -1.2345678 .12345678\n", 3},  // eight digits with a point: two words
+      {"123456.7 -1.234567 .1234567\n", 3},     // seven digits and the point: one word
+      {"12345678.12345678 1 2\n", 3},
+      {"123456789.5 0.123456789 2\n", 3},       // more than eight before or after the point
+      {"9007199254740992 1 2\n", 3},            // 2^53
+      {"9007199254740993 1 2\n", 3},            // 2^53 + 1: more than one rounding can take
+      {"900719925474099.3 1 2\n", 3},
+      {"00000000000000000000000000001.5 1 2\n", 3},  // leading zeros
+      {"-0 +0 -0.0\n", 3},
+      {"+.5 -.5 5.\n", 3},
+      {"-00012.5000 +7. -.0\n", 3},
+      {"1 2 3 4 5 6 7\n", 4},
+      {"1,2,3,4,5.5.5\n", 4},      // a fifth number that is none: the shape says so
+      {"1 2 3 4 -\n", 4},
+      {"1 2 3 4 .\n", 4},
+      {"1-2 3 4\n", -99},          // a sign inside a number
+      {"1 2 3 -\n", 3},            // a sign alone
+      {"1 2 . 3\n", 2},            // a point alone
+      {"1 2 -. 3\n", 2},
+      {"1 2 +-3\n", 2},
+      {"1..2 3 4\n", -99},         // two points
+      {"1.2.3 4 5\n", -99},
+      {".1.2 3 4\n", -99},
+      {"1.2 3.4.5 6\n", 2},       // 3.4, then a point where a separator must be
+      {"  1 2 3\n", 3},            // blanks and tabs before the first number
+      {"\t \t1 2 3\n", 3},
+      {",1 2 3\n", 0},             // a comma there: nothing is read
+      {" ,1 2 3\n", 0},
+      {"\t,\n", 0},
+      {",,,\n", 0},
+      {"   \n", EOF},
+      {"\t\n", EOF},
+      {"\r\n", EOF},
+      {" \t \r\n", EOF},
+      {"\r", EOF},
+      {"1 2 3\r\n", 3},
+      {"1 2 3 \r\n", 3},
+      {"1,2,3,\r\n", 3},
+      {"1 2 3\r", 3},
+      {"1 2\r 3\n", 2},            // a carriage return inside the line
+      {"1 2 3\r\r\n", 3},
+      {"\r1 2 3\n", -99},
+      {x31 + "\n", 3},             // the line end at byte 30, 31, 32, 33
+      {x31 + "7\n", 3},
+      {x31 + "77\n", 3},
+      {x31 + "777\n", 3},
+      {x31 + " 4\n", 4},
+      {"1 2 3 " + std::string(56, '5') + "\n", 4},   // at byte 62, 63, 64, 65
+      {"1 2 3 " + std::string(57, '5') + "\n", 4},
+      {"1 2 3 " + std::string(58, '5') + "\n", 4},
+      {"1 2 3 " + std::string(59, '5') + "\n", 4},
+      {"1 2 3" + std::string(59, ' ') + "\n", 3},
+      {"1 2 3" + std::string(60, ' ') + "\n", 3},
+      {std::string(70, ' ') + "1 2 3\n", 3},
+      {"1.5," + std::string(120, '9') + "\n", 2},
+      {"1 2 3 4e\n", -99},         // an exponent: the byte-by-byte scan
+      {"1 2 3E5\n", 3},
+      {"1 2 3 x\n", 3},
+      {"1 2 3;\n", 3},
   };
   for (const Case& c : cases) {
     const int got = expect_same_as_sscanf(c.line).count;
@@ -271,6 +360,100 @@ TEST(SampleScan, GeneratedLinesGiveWhatSscanfGives) {
   EXPECT_GT(counts[0], 100);
   EXPECT_GT(counts[4], 10000);
   EXPECT_GT(counts[5], 10000);
+  for (int c : counts) EXPECT_GT(c, 100);
+}
+
+// A generator of lines of plain decimal numbers, the lines survey files are
+// made of and that the window reads: numbers of every split of digits
+// before and after the point (up to 20 each, most within one or two words),
+// signs, leading zeros, every mix of separators, blanks, tabs or a comma
+// before the first number, separators and carriage returns at the end, lines
+// padded to end around 32 and 64 bytes, and now and then a number that is
+// none (a sign or a point alone, two points, a sign inside, an exponent).
+struct PlainLineMaker {
+  std::mt19937_64 random{20261222};
+
+  int below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+
+  std::string digits(int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += static_cast<char>('0' + below(10));
+    return d;
+  }
+
+  int digit_count() { return below(6) == 0 ? below(21) : below(9); }
+
+  std::string number() {
+    if (below(40) == 0) {
+      const char* odd[] = {"-", "+", ".", "-.", "1.2.3", "1-2", "..5", "5..", "1e5", "2E-3", "--4"};
+      return odd[below(static_cast<int>(sizeof odd / sizeof odd[0]))];
+    }
+    std::string n;
+    const int sign = below(5);
+    if (sign == 0) n += '-';
+    if (sign == 1) n += '+';
+    const int whole = digit_count();
+    n += digits(whole);
+    if (below(10) < 7 || whole == 0) {
+      n += '.';
+      n += digits(whole == 0 ? 1 + digit_count() : digit_count());
+    }
+    return n;
+  }
+
+  std::string separator() {
+    const char* kinds[] = {" ", ",", "\t", ", ", " ,", ",,", "  ", "\t,\t", ", \t"};
+    return below(3) == 0 ? kinds[below(9)] : " ";
+  }
+
+  std::string line() {
+    std::string s;
+    const int lead = below(12);
+    if (lead == 0) s += "  ";
+    if (lead == 1) s += "\t";
+    if (lead == 2) s += ",";
+    if (lead == 3) s += " , ";
+    const int values = below(12) == 0 ? below(8) : 3 + below(2);
+    for (int v = 0; v < values; ++v) {
+      if (v > 0) s += separator();
+      s += number();
+    }
+    const int tail = below(10);
+    if (tail == 0) s += ",";
+    if (tail == 1) s += " \t";
+    if (tail == 2) s += "\r";
+    if (tail == 3) s += " \r";
+    if (below(4) == 0) {
+      // padded to end around one of the window's widths: blanks before it
+      const int widths[] = {30, 31, 32, 33, 62, 63, 64, 65};
+      const size_t target = static_cast<size_t>(widths[below(8)]);
+      if (s.size() < target) s.insert(0, target - s.size(), ' ');
+    }
+    if (below(10) != 0) s += '\n';
+    return s;
+  }
+};
+
+TEST(SampleScan, GeneratedPlainLinesGiveWhatSscanfGives) {
+  PlainLineMaker maker;
+  constexpr int kLines = 200000;
+  int counts[6] = {};  // EOF, 0, 1, 2, 3, 4 values
+  int more = 0, comma = 0, blank = 0, mixed = 0;
+  for (int i = 0; i < kLines; ++i) {
+    const Scanned found = expect_same_as_sscanf(maker.line());
+    ++counts[found.count + 1];
+    more += found.shape.more_values;
+    comma += found.shape.comma_between_digits;
+    blank += found.shape.blank_separator;
+    mixed += found.shape.comma_between_digits && found.shape.blank_separator;
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(counts[4], 60000);  // lines of three and four values, most of them
+  EXPECT_GT(counts[5], 60000);
+  EXPECT_GT(more, 1000);
+  EXPECT_GT(comma, 5000);
+  EXPECT_GT(blank, 50000);
+  EXPECT_GT(mixed, 1000);
   for (int c : counts) EXPECT_GT(c, 100);
 }
 

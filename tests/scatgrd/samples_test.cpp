@@ -94,10 +94,15 @@ TEST(StoreSamples, NotesOfWhatWasSkippedAndMayBeMisread) {
       {"one line in three pieces", 2, "4 5 6\n" + l127 + l127 + "7 8 9\n1 1 1\n", 5, 5, {},
        {}, {1, 2}, {}},
       {"two long lines", 2, l127 + "7 8 9\n" + l127 + "ppm\n", 4, 3, {1, 4}, {}, {2, 1}, {}},
+      // a NUL is a byte of the piece like any other: one that fills the buffer goes on
+      {"a NUL as the last byte of a full piece", 2, l127.substr(0, 126) + '\0' + "4 5 6\n", 2,
+       2, {}, {}, {1, 1}, {}},
+      {"a NUL before the line end of a short piece", 2, l126.substr(0, 125) + '\0' + "\n4 5 6\n",
+       2, 2, {}, {}, {}, {}},
   };
   for (const NotesCase& c : cases) {
     for (const ScanPath scan : {ScanPath::fast, ScanPath::plain}) {
-      FILE* f = file_with(c.text.c_str());
+      FILE* f = file_of_bytes(c.text);
       const int capacity = 8;
       std::vector<double> block(4 * capacity, 0.0);
       SampleSet s;
