@@ -1,6 +1,8 @@
 // Timings of scatgrd at survey scale, phase by phase:
-//  - reading: both passes over a file of n plain lines, the fast scanner
-//    against sscanf on every line;
+//  - reading: both passes over a file of n plain lines, the fast way (the
+//    file in blocks, the pieces scanned by the window of byte classes)
+//    against the plain path (fgets and sscanf on every piece); each pass
+//    alone; the sample block;
 //  - the octant tree's build;
 //  - filling a grid through the tree and through the full scan (the scan only
 //    where it ends within about a minute);
@@ -46,16 +48,17 @@ std::string sample_file(int n, int dimension, scatgrd_bench::Layout layout = sca
   return path;
 }
 
-// The reader's two passes (with the ranges) into a block it owns.
+// The reader's two passes (with the ranges) into a block it owns, the fast
+// way or the plain one.
 struct ReadSamples {
   std::vector<double> block;
   SampleSet set;
 };
 
-ReadSamples read_file(const std::string& path) {
+ReadSamples read_file(const std::string& path, ScanPath scan = ScanPath::fast) {
   ReadSamples r;
   FILE* f = fopen(path.c_str(), "r");
-  const LineCounts n = count_sample_lines(f);
+  const LineCounts n = count_sample_lines(f, {}, scan);
   r.set.dimension = n.four_value > n.three_value ? 3 : 2;
   const int count = static_cast<int>(r.set.dimension == 3 ? n.four_value : n.three_value);
   r.block.assign(static_cast<size_t>(r.set.dimension + 1) * static_cast<size_t>(count), 0.0);
@@ -64,36 +67,75 @@ ReadSamples read_file(const std::string& path) {
   r.set.Y = r.set.X + count;
   r.set.Z = r.set.dimension == 3 ? r.set.Y + count : nullptr;
   rewind(f);
-  store_samples(f, r.set, count);
+  store_samples(f, r.set, count, scan);
   fclose(f);
   return r;
 }
 
+// Arguments: lines, dimension, path (0 fast, 1 plain: fgets and sscanf on
+// every piece). The plain path only on 1e6 lines.
 void BM_ReadBothPasses(benchmark::State& state) {
-  const std::string path = sample_file(static_cast<int>(state.range(0)), 2);
-  for (auto _ : state) benchmark::DoNotOptimize(read_file(path).set.count);
+  const std::string path = sample_file(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const ScanPath scan = state.range(2) == 0 ? ScanPath::fast : ScanPath::plain;
+  for (auto _ : state) benchmark::DoNotOptimize(read_file(path, scan).set.count);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadBothPasses)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBothPasses)
+    ->ArgNames({"n", "dim", "plain"})
+    ->Args({1000000, 2, 0})
+    ->Args({1000000, 3, 0})
+    ->Args({10000000, 2, 0})
+    ->Args({1000000, 2, 1})
+    ->Unit(benchmark::kMillisecond);
 
-// The same two passes with sscanf on every line: what the reader cost before.
-void BM_ReadBothPassesSscanf(benchmark::State& state) {
+// Each pass alone over 1e7 2D lines: the first counts, the second stores
+// into a block taken (and zero-filled) once, outside the timing.
+void BM_FirstPass(benchmark::State& state) {
   const std::string path = sample_file(static_cast<int>(state.range(0)), 2);
   for (auto _ : state) {
     FILE* f = fopen(path.c_str(), "r");
-    char line[kLineBuffer];
-    double v[4];
-    long long values = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-      rewind(f);
-      while (fgets(line, kLineBuffer, f) != nullptr) values += scan_sample_line(line, v);
-    }
+    benchmark::DoNotOptimize(count_sample_lines(f).three_value);
     fclose(f);
-    benchmark::DoNotOptimize(values);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ReadBothPassesSscanf)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPass)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+void BM_SecondPass(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string path = sample_file(n, 2);
+  std::vector<double> block(3 * static_cast<size_t>(n), 0.0);
+  SampleSet s;
+  s.dimension = 2;
+  s.C = block.data();
+  s.X = s.C + n;
+  s.Y = s.X + n;
+  for (auto _ : state) {
+    FILE* f = fopen(path.c_str(), "r");
+    benchmark::DoNotOptimize(store_samples(f, s, n).matching);
+    fclose(f);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SecondPass)->Arg(10000000)->Unit(benchmark::kMillisecond);
+
+// The sample block of 1e7 2D samples (240 MB), taken and filled once, as
+// the second pass fills it: fresh zero pages from the system against new[]
+// zero-filling its memory first.
+void BM_SampleBlock(benchmark::State& state) {
+  const size_t cells = 3 * static_cast<size_t>(state.range(0));
+  for (auto _ : state) {
+    SampleBlock block = state.range(1) == 0 ? allocate_sample_block(cells)
+                                            : SampleBlock(new double[cells]());
+    for (size_t i = 0; i < cells; i += 512) block[i] = 1.0;  // a store into every page
+    benchmark::DoNotOptimize(block.get());
+  }
+}
+BENCHMARK(BM_SampleBlock)
+    ->ArgNames({"n", "new"})
+    ->Args({10000000, 0})
+    ->Args({10000000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 const ReadSamples& samples_of(int n, int dimension,
                               scatgrd_bench::Layout layout = scatgrd_bench::Layout::uniform) {

@@ -66,6 +66,10 @@ constexpr int kWordDigits = 8;  // the digits read at once: the bytes of a 64-bi
 constexpr std::uint64_t kDigitScale[kWordDigits + 1] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
+// The index of the lowest bit set in x, which is not 0 (countr_zero would
+// test for 0 first).
+int lowest_bit(std::uint64_t x) { return __builtin_ctzll(x); }
+
 // The eight bytes at p as a word, the first in the lowest byte: the order
 // the digit steps below assume.
 std::uint64_t load_word(const char* p) {
@@ -115,7 +119,7 @@ template <bool kGather>
       count += kWordDigits;
       continue;
     }
-    const int n = std::countr_zero(m) / 8;  // the digits before the first other byte: 0 to 7
+    const int n = lowest_bit(m) / 8;  // the digits before the first other byte: 0 to 7
     if constexpr (kGather) {
       // the n digits moved to the top of the word, zeros (leading zeros) below
       // them; in two shifts, since a shift by the word's width is undefined
@@ -296,28 +300,46 @@ constexpr std::uint64_t kTopBytes[kWordDigits + 1] = {
   return n.length == length && convert(text, n, value);
 }
 
+// Where the digits of a number that ends with the word `last` lie when its
+// point is byte j of that word (8: it has none): the bytes above the point
+// stay, those below it move up one byte into its place.
+constexpr std::uint64_t kAbovePoint[kWordDigits + 1] = {
+    0xFFFFFFFFFFFFFF00ULL, 0xFFFFFFFFFFFF0000ULL, 0xFFFFFFFFFF000000ULL, 0xFFFFFFFF00000000ULL,
+    0xFFFFFF0000000000ULL, 0xFFFF000000000000ULL, 0xFF00000000000000ULL, 0,
+    0xFFFFFFFFFFFFFFFFULL};
+constexpr std::uint64_t kBelowPoint[kWordDigits + 1] = {
+    0,
+    0x00000000000000FFULL,
+    0x000000000000FFFFULL,
+    0x0000000000FFFFFFULL,
+    0x00000000FFFFFFFFULL,
+    0x000000FFFFFFFFFFULL,
+    0x0000FFFFFFFFFFFFULL,
+    0x00FFFFFFFFFFFFFFULL,
+    0};
+
 // Converts the plain number [s, e) of the piece: `sign` 1 when it begins
 // with a sign, `point` the byte of its point, or e when it has none. The
 // digits are read from the word that ends where the number ends, the bytes
 // before the number masked off (the piece has kScanLead bytes before it):
-// all at once when there are at most eight, the point taken out by moving
-// the digits before it up one byte; else those before and those after the
-// point from the words that end where they end, eight of each at most.
-// Longer numbers go through the byte-by-byte reader. False when the number
-// is out of range.
+// all at once when the number takes at most eight bytes after its sign, the
+// point taken out; else those before and those after the point from the
+// words that end where they end, eight of each at most. Longer numbers go
+// through the byte-by-byte reader. False when the number is out of range.
 [[gnu::always_inline]] inline bool convert_token(const char* piece, int s, int sign, int point,
                                                  int e, double& value) {
   const int has_point = point < e;
-  const int whole = point - s - sign;
   const int fraction = e - point - has_point;
+  const int count = e - s - sign - has_point;  // the digits
   std::uint64_t digits = kMaxExactMantissa + 1;  // nothing read yet
   const std::uint64_t last = load_word(piece + e - 8);
-  if (whole + has_point + fraction <= kWordDigits) {  // the whole number within the last word
-    const std::uint64_t joined =
-        has_point ? (last & kTopBytes[fraction]) | ((last & ~kTopBytes[fraction + 1]) << 8) : last;
-    digits = eight_digits(joined & kTopBytes[whole + fraction]);
-  } else if (whole <= kWordDigits && fraction <= kWordDigits) {
-    digits = eight_digits(load_word(piece + point - 8) & kTopBytes[whole]) * kDigitScale[fraction] +
+  if (count + has_point <= kWordDigits) {  // the whole number within the last word
+    const int j = point - (e - 8);
+    const std::uint64_t joined = (last & kAbovePoint[j]) | ((last & kBelowPoint[j]) << 8);
+    digits = eight_digits(joined & kTopBytes[count]);
+  } else if (count - fraction <= kWordDigits && fraction <= kWordDigits) {
+    digits = eight_digits(load_word(piece + point - 8) & kTopBytes[count - fraction]) *
+                 kDigitScale[fraction] +
              eight_digits(last & kTopBytes[fraction]);
   }
   if (digits <= kMaxExactMantissa) {  // exact: one correctly rounded division (by 1 is exact)
@@ -325,7 +347,7 @@ constexpr std::uint64_t kTopBytes[kWordDigits + 1] = {
     // an unsigned 64-bit one takes several
     const double v = static_cast<double>(static_cast<std::int64_t>(digits)) / kPowersOfTen[fraction];
     // the sign bit set by hand: a branch on the sign would be mispredicted half the time
-    const std::uint64_t negative = sign != 0 && piece[s] == '-';
+    const std::uint64_t negative = piece[s] == '-';
     value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | negative << 63);
     return true;
   }
@@ -353,7 +375,7 @@ template <bool kConvert, bool kShape>
       classify(piece + 48, 48, m);
       if (m.end == 0) return {kNeedsSscanf, piece};
     }
-    const int length = std::countr_zero(m.end);  // at most 63
+    const int length = lowest_bit(m.end);  // at most 63
     const PieceScan refused{kNeedsSscanf, piece};
     const char* const stop = piece + length;
     std::uint64_t text = (std::uint64_t{1} << length) - 1;
@@ -385,9 +407,9 @@ template <bool kConvert, bool kShape>
     while (next_start != 0 && found < kMaxValues) {
       const std::uint64_t start_bit = next_start & (0 - next_start);
       if constexpr (kConvert) {
-        const int s = std::countr_zero(next_start);
-        const int e = std::countr_zero(next_end);
-        const int at = std::countr_zero(points_and_ends & (0 - start_bit));
+        const int s = lowest_bit(next_start);
+        const int e = lowest_bit(next_end);
+        const int at = lowest_bit(points_and_ends & (0 - start_bit));
         if (!convert_token(piece, s, (signs & start_bit) != 0, at, e, values[found])) {
           return refused;
         }

@@ -2,8 +2,14 @@
 
 #include <cfloat>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#define SCATGRD_MAPPED_BLOCKS 1
+#endif
 
 #include "scatgrd/open_file.h"
 #include "scatgrd/sample_pieces.h"
@@ -233,6 +239,30 @@ int scan_sample_line(const char* line, double values[4], LineShape& shape) {
   return found;
 }
 
+void BlockRelease::operator()(double* block) const {
+#if defined(SCATGRD_MAPPED_BLOCKS)
+  if (mapped_bytes != 0) {
+    munmap(block, mapped_bytes);
+    return;
+  }
+#endif
+  delete[] block;
+}
+
+SampleBlock allocate_sample_block(size_t cells) {
+  if (cells > SIZE_MAX / sizeof(double)) return SampleBlock(nullptr);
+  const size_t bytes = cells * sizeof(double);
+#if defined(SCATGRD_MAPPED_BLOCKS)
+  if (bytes >= kMappedBlockBytes) {
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return SampleBlock(nullptr);
+    return SampleBlock(static_cast<double*>(pages), BlockRelease{bytes});
+  }
+#endif
+  // zero-filled, and null rather than an exception when the memory is not there
+  return SampleBlock(new (std::nothrow) double[cells]());
+}
+
 LineCounts count_sample_lines(FILE* f, LineCounts n, ScanPath scan, size_t block) {
   if (scan == ScanPath::fast) {
     PieceReader r = piece_reader(f, block);
@@ -314,9 +344,9 @@ Outcome<SampleSet> read_samples(const char* path, ScanPath scan) {
   if (!count.ok()) return count.failure;
   s.count = count.value();
 
-  // Zero-filled, and null rather than an exception when the memory is not there.
+  // zero-filled; null when the memory is not there
   const size_t cells = static_cast<size_t>(s.dimension + 1) * static_cast<size_t>(s.count);
-  s.block.reset(new (std::nothrow) double[cells]());
+  s.block = allocate_sample_block(cells);
   if (s.block == nullptr) return Failure{kSampleMemory, {}};
   cut_columns(s);
 

@@ -10,6 +10,26 @@
 
 namespace scatgrd {
 
+// How a sample block goes back: a large one to the system, whose pages it
+// is, a small one to the heap.
+struct BlockRelease {
+  std::size_t mapped_bytes = 0;  // 0: taken with new[]
+  void operator()(double* block) const;
+};
+using SampleBlock = std::unique_ptr<double[], BlockRelease>;
+
+// Blocks of this size and more are taken from the system as fresh pages
+// (where it has them: mmap), which come zero-filled: no pass over the memory
+// to zero it (a quarter of a gigabyte for 1e7 2D samples), and no page is
+// touched before the second pass stores into it. (Huge pages were measured
+// and lost: the kernel compacts memory to find them.) Smaller blocks come
+// from the heap, zero-filled by new[], where the sanitizers watch their
+// bounds.
+constexpr std::size_t kMappedBlockBytes = std::size_t{16} << 20;
+
+// A zero-filled block of `cells` doubles; null when the memory is not there.
+SampleBlock allocate_sample_block(std::size_t cells);
+
 // Sample columns of one run. C, X, Y and Z are cut, in that order, from one
 // zero-filled block of (dimension + 1) x count doubles; Z is null for 2D data.
 // The reader's sets own their block; a set built over columns that someone
@@ -17,7 +37,7 @@ namespace scatgrd {
 struct SampleSet {
   int dimension = 0;  // 2: lines of X, Y, C; 3: lines of X, Y, Z, C
   int count = 0;      // samples stored
-  std::unique_ptr<double[]> block;
+  SampleBlock block;
   double* C = nullptr;
   double* X = nullptr;
   double* Y = nullptr;

@@ -217,3 +217,29 @@ TEST(ReadSize, DecimalIntegerFromTheStartHeldWithinInt) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace scatgrd;
+
+TEST(SampleBlock, LargeAndSmallBlocksComeZeroFilledAndHoldWhatIsStored) {
+  const size_t large = kMappedBlockBytes / sizeof(double) + 12345;  // fresh pages
+  for (const size_t cells : {size_t{1}, size_t{3000}, kMappedBlockBytes / sizeof(double) - 1, large}) {
+    SCOPED_TRACE(cells);
+    SampleBlock block = allocate_sample_block(cells);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block.get_deleter().mapped_bytes != 0, cells * sizeof(double) >= kMappedBlockBytes);
+    size_t nonzero = 0;
+    for (size_t i = 0; i < cells; ++i) nonzero += block[i] != 0.0;
+    EXPECT_EQ(nonzero, 0u);
+    for (size_t i = 0; i < cells; ++i) block[i] = static_cast<double>(i);
+    EXPECT_EQ(block[cells - 1], static_cast<double>(cells - 1));
+  }
+}
+
+TEST(SampleBlock, IsNullWhenTheMemoryIsNotThere) {
+  EXPECT_EQ(allocate_sample_block(SIZE_MAX / sizeof(double) + 1), nullptr);  // bytes beyond size_t
+  EXPECT_EQ(allocate_sample_block(size_t{1} << 60), nullptr);               // 8 EiB of pages
+}
+
+}  // namespace
