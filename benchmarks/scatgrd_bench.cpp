@@ -48,10 +48,9 @@ std::string sample_file(int n, int dimension, scatgrd_bench::Layout layout = sca
   return path;
 }
 
-// The reader's two passes (with the ranges) into a block it owns, the fast
-// way or the plain one.
+// The reader's two passes (with the ranges) into a block taken as the
+// reader takes it, the fast way or the plain one.
 struct ReadSamples {
-  std::vector<double> block;
   SampleSet set;
 };
 
@@ -61,8 +60,8 @@ ReadSamples read_file(const std::string& path, ScanPath scan = ScanPath::fast) {
   const LineCounts n = count_sample_lines(f, {}, scan);
   r.set.dimension = n.four_value > n.three_value ? 3 : 2;
   const int count = static_cast<int>(r.set.dimension == 3 ? n.four_value : n.three_value);
-  r.block.assign(static_cast<size_t>(r.set.dimension + 1) * static_cast<size_t>(count), 0.0);
-  r.set.C = r.block.data();
+  r.set.block = allocate_sample_block(static_cast<size_t>(r.set.dimension + 1) * static_cast<size_t>(count));
+  r.set.C = r.set.block.get();
   r.set.X = r.set.C + count;
   r.set.Y = r.set.X + count;
   r.set.Z = r.set.dimension == 3 ? r.set.Y + count : nullptr;

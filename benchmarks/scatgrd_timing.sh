@@ -10,7 +10,7 @@
 #     clusters) on 300 x 100 and 1000 x 1000 nodes;
 #  3. the fine grids (1000 x 1000 from 1e4 2D samples, 200 x 200 x 50 from 1e6
 #     3D samples) and the largest survey (1e7 2D samples on 300 x 100), with
-#     the peak memory per sample.
+#     the peak memory per sample, and the reading of the largest survey alone.
 # The files come from build/benchmarks/scatgrd_layouts. The phases (both
 # reading passes, the tree's build, the grid through the tree and through the
 # full scan) are timed by build/benchmarks/scatgrd_bench.
@@ -134,5 +134,9 @@ text=$(run_case 3 "$exe" large.xyz 300 100)
 per=$(peak_per_sample 10000000)
 [ -z "$other" ] || text="$text (other: $(run_case 1 "$other" large.xyz 300 100))"
 echo "| 2D, 300 x 100 nodes from 10,000,000 samples | $text | $per |"
+# three sizes for 2D data stop the run right after both reading passes
+text=$(run_case 3 "$exe" large.xyz 1 1 1)
+[ -z "$other" ] || text="$text (other: $(run_case 1 "$other" large.xyz 1 1 1))"
+echo "| reading alone, 10,000,000 2D lines, both passes | $text | |"
 echo
 echo "load after: $(uptime | sed 's/.*load average: //')"

@@ -132,9 +132,11 @@ struct ByteClasses {
   return n.length == length && nearest_double(text, n, value);
 }
 
-// Where the digits of a number that ends with the word `last` lie when its
-// point is byte j of that word (8: it has none): the bytes above the point
-// stay, those below it move up one byte into its place.
+// How a number of at most eight bytes (after its sign) is read from the word
+// that ends where it ends, by the byte j of that word that holds its point
+// (8: it has none): the bytes above the point stay, those below it move up
+// one byte into its place, and the power of ten of the digits after it
+// divides them.
 constexpr std::uint64_t kAbovePoint[kWordDigits + 1] = {
     0xFFFFFFFFFFFFFF00ULL, 0xFFFFFFFFFFFF0000ULL, 0xFFFFFFFFFF000000ULL, 0xFFFFFFFF00000000ULL,
     0xFFFFFF0000000000ULL, 0xFFFF000000000000ULL, 0xFF00000000000000ULL, 0,
@@ -149,41 +151,46 @@ constexpr std::uint64_t kBelowPoint[kWordDigits + 1] = {
     0x0000FFFFFFFFFFFFULL,
     0x00FFFFFFFFFFFFFFULL,
     0};
+constexpr double kPointDivisor[kWordDigits + 1] = {1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0, 1e0};
 
-// Converts the plain number [s, e) of the piece: `sign` 1 when it begins
-// with a sign, `point` the byte of its point, or e when it has none. The
-// digits are read from the word that ends where the number ends, the bytes
-// before the number masked off (the piece has kScanLead bytes before it):
-// all at once when the number takes at most eight bytes after its sign, the
-// point taken out; else those before and those after the point from the
-// words that end where they end, eight of each at most. Longer numbers go
-// through the byte-by-byte reader. False when the number is out of range.
-[[gnu::always_inline]] inline bool convert_token(const char* piece, int s, int sign, int point,
+// Converts the plain number [s, e) of the piece, whose digits (after a sign)
+// start at `first`; `point` is the byte of its point, or e when it has none.
+// The digits are read from the word that ends where the number ends, the
+// bytes before the number masked off (the piece has kScanLead bytes before
+// it): all at once when the number takes at most eight bytes after its
+// sign, the point taken out; else those before and those after the point
+// from the words that end where they end, eight of each at most. Longer
+// numbers go through the byte-by-byte reader. False when the number is out
+// of range.
+[[gnu::always_inline]] inline bool convert_token(const char* piece, int s, int first, int point,
                                                  int e, double& value) {
-  const int has_point = point < e;
-  const int fraction = e - point - has_point;
-  const int count = e - s - sign - has_point;  // the digits
-  std::uint64_t digits = kMaxExactMantissa + 1;  // nothing read yet
   const std::uint64_t last = load_word(piece + e - 8);
-  if (count + has_point <= kWordDigits) {  // the whole number within the last word
+  std::uint64_t digits;
+  double divisor;
+  if (e - first <= kWordDigits) {  // the whole number within the last word
     const int j = point - (e - 8);
     const std::uint64_t joined = (last & kAbovePoint[j]) | ((last & kBelowPoint[j]) << 8);
-    digits = eight_digits(joined & kTopBytes[count]);
-  } else if (count - fraction <= kWordDigits && fraction <= kWordDigits) {
-    digits = eight_digits(load_word(piece + point - 8) & kTopBytes[count - fraction]) *
-                 kDigitScale[fraction] +
+    digits = eight_digits(joined & kTopBytes[e - first - (j < kWordDigits)]);
+    divisor = kPointDivisor[j];
+  } else {
+    const int whole = point - first;
+    const int fraction = point < e ? e - point - 1 : 0;
+    if (whole > kWordDigits || fraction > kWordDigits) {
+      return convert_long_token(piece + s, e - s, value);
+    }
+    digits = eight_digits(load_word(piece + point - 8) & kTopBytes[whole]) * kDigitScale[fraction] +
              eight_digits(last & kTopBytes[fraction]);
+    if (digits > kMaxExactMantissa) return convert_long_token(piece + s, e - s, value);
+    divisor = kPowersOfTen[fraction];
   }
-  if (digits <= kMaxExactMantissa) {  // exact: one correctly rounded division (by 1 is exact)
-    // converted as a signed integer, which it fits: one instruction, where
-    // an unsigned 64-bit one takes several
-    const double v = static_cast<double>(static_cast<std::int64_t>(digits)) / kPowersOfTen[fraction];
-    // the sign bit set by hand: a branch on the sign would be mispredicted half the time
-    const std::uint64_t negative = piece[s] == '-';
-    value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | negative << 63);
-    return true;
-  }
-  return convert_long_token(piece + s, e - s, value);
+  // exact: one correctly rounded division (by 1 is exact); converted as a
+  // signed integer, which the digits fit: one instruction, where an unsigned
+  // 64-bit one takes several
+  const double v = static_cast<double>(static_cast<std::int64_t>(digits)) / divisor;
+  // the sign bit set by hand: a branch on the sign would be mispredicted half the time
+  const std::uint64_t negative = piece[s] == '-';
+  value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | negative << 63);
+  return true;
 }
 
 // The scan of a piece from the classes of its first 64 bytes at most: a
@@ -241,7 +248,7 @@ template <bool kConvert, bool kShape>
       const int s = lowest_bit(next_start);
       const int e = lowest_bit(next_end);
       const int at = lowest_bit(points_and_ends & (0 - start_bit));
-      if (!convert_token(piece, s, (signs & start_bit) != 0, at, e, values[found])) {
+      if (!convert_token(piece, s, s + ((signs & start_bit) != 0), at, e, values[found])) {
         return refused;
       }
     }
