@@ -162,6 +162,17 @@ std::string sample_file(std::mt19937_64& random, int lines) {
   return text;
 }
 
+// A sample set over columns cut from `block`, as the reader cuts its own.
+SampleSet columns_of(std::vector<double>& block, int dimension, int capacity) {
+  SampleSet s;
+  s.dimension = dimension;
+  s.C = block.data();
+  s.X = s.C + capacity;
+  s.Y = s.X + capacity;
+  s.Z = dimension == 3 ? s.Y + capacity : nullptr;
+  return s;
+}
+
 std::string tally_text(const LineTally& t) {
   return std::to_string(t.count) + " from " + std::to_string(t.first);
 }
@@ -177,12 +188,7 @@ TEST(SamplePieces, BothPassesInBlocksGiveWhatThePlainReadingGives) {
     const int dimension = 3;
     const int capacity = static_cast<int>(plain.four_value);
     std::vector<double> plain_block(4 * static_cast<size_t>(capacity));
-    SampleSet plain_set;
-    plain_set.dimension = dimension;
-    plain_set.C = plain_block.data();
-    plain_set.X = plain_set.C + capacity;
-    plain_set.Y = plain_set.X + capacity;
-    plain_set.Z = plain_set.Y + capacity;
+    SampleSet plain_set = columns_of(plain_block, dimension, capacity);
     rewind(f);
     const ReadingNotes plain_notes = store_samples(f, plain_set, capacity, ScanPath::plain);
     for (const size_t block : {static_cast<size_t>(kLineBuffer), size_t{131}, size_t{1000}, kReadBlock}) {
@@ -195,12 +201,7 @@ TEST(SamplePieces, BothPassesInBlocksGiveWhatThePlainReadingGives) {
       EXPECT_EQ(n.first_text_line, plain.first_text_line);
       EXPECT_TRUE(n.first_text == plain.first_text);
       std::vector<double> fast_block(4 * static_cast<size_t>(capacity), -1.0);
-      SampleSet s;
-      s.dimension = dimension;
-      s.C = fast_block.data();
-      s.X = s.C + capacity;
-      s.Y = s.X + capacity;
-      s.Z = s.Y + capacity;
+      SampleSet s = columns_of(fast_block, dimension, capacity);
       rewind(f);
       const ReadingNotes notes = store_samples(f, s, capacity, ScanPath::fast, block);
       EXPECT_EQ(notes.lines, plain_notes.lines);

@@ -337,30 +337,41 @@ struct LineMaker {
   }
 };
 
-TEST(SampleScan, GeneratedLinesGiveWhatSscanfGives) {
-  LineMaker maker;
-  constexpr int kLines = 200000;
+// What the comparisons of many generated lines found: how many gave each
+// count, and each shape.
+struct Outcomes {
   int counts[6] = {};  // EOF, 0, 1, 2, 3, 4 values
   int more = 0, comma = 0, blank = 0, mixed = 0;
-  for (int i = 0; i < kLines; ++i) {
+};
+
+template <class Maker>
+Outcomes compare_generated_lines(Maker& maker, int lines) {
+  Outcomes o;
+  for (int i = 0; i < lines; ++i) {
     const Scanned found = expect_same_as_sscanf(maker.line());
-    ++counts[found.count + 1];
-    more += found.shape.more_values;
-    comma += found.shape.comma_between_digits;
-    blank += found.shape.blank_separator;
-    mixed += found.shape.comma_between_digits && found.shape.blank_separator;
+    ++o.counts[found.count + 1];
+    o.more += found.shape.more_values;
+    o.comma += found.shape.comma_between_digits;
+    o.blank += found.shape.blank_separator;
+    o.mixed += found.shape.comma_between_digits && found.shape.blank_separator;
     if (::testing::Test::HasFailure()) break;
   }
+  return o;
+}
+
+TEST(SampleScan, GeneratedLinesGiveWhatSscanfGives) {
+  LineMaker maker;
+  const Outcomes o = compare_generated_lines(maker, 200000);
   // and every shape, often
-  EXPECT_GT(more, 5000);
-  EXPECT_GT(comma, 5000);
-  EXPECT_GT(blank, 5000);
-  EXPECT_GT(mixed, 1000);
+  EXPECT_GT(o.more, 5000);
+  EXPECT_GT(o.comma, 5000);
+  EXPECT_GT(o.blank, 5000);
+  EXPECT_GT(o.mixed, 1000);
   // the generator reaches every outcome, the common ones often
-  EXPECT_GT(counts[0], 100);
-  EXPECT_GT(counts[4], 10000);
-  EXPECT_GT(counts[5], 10000);
-  for (int c : counts) EXPECT_GT(c, 100);
+  EXPECT_GT(o.counts[0], 100);
+  EXPECT_GT(o.counts[4], 10000);
+  EXPECT_GT(o.counts[5], 10000);
+  for (int c : o.counts) EXPECT_GT(c, 100);
 }
 
 // A generator of lines of plain decimal numbers, the lines survey files are
@@ -436,25 +447,14 @@ struct PlainLineMaker {
 
 TEST(SampleScan, GeneratedPlainLinesGiveWhatSscanfGives) {
   PlainLineMaker maker;
-  constexpr int kLines = 200000;
-  int counts[6] = {};  // EOF, 0, 1, 2, 3, 4 values
-  int more = 0, comma = 0, blank = 0, mixed = 0;
-  for (int i = 0; i < kLines; ++i) {
-    const Scanned found = expect_same_as_sscanf(maker.line());
-    ++counts[found.count + 1];
-    more += found.shape.more_values;
-    comma += found.shape.comma_between_digits;
-    blank += found.shape.blank_separator;
-    mixed += found.shape.comma_between_digits && found.shape.blank_separator;
-    if (::testing::Test::HasFailure()) break;
-  }
-  EXPECT_GT(counts[4], 60000);  // lines of three and four values, most of them
-  EXPECT_GT(counts[5], 60000);
-  EXPECT_GT(more, 1000);
-  EXPECT_GT(comma, 5000);
-  EXPECT_GT(blank, 50000);
-  EXPECT_GT(mixed, 1000);
-  for (int c : counts) EXPECT_GT(c, 100);
+  const Outcomes o = compare_generated_lines(maker, 200000);
+  EXPECT_GT(o.counts[4], 60000);  // lines of three and four values, most of them
+  EXPECT_GT(o.counts[5], 60000);
+  EXPECT_GT(o.more, 1000);
+  EXPECT_GT(o.comma, 5000);
+  EXPECT_GT(o.blank, 50000);
+  EXPECT_GT(o.mixed, 1000);
+  for (int c : o.counts) EXPECT_GT(c, 100);
 }
 
 TEST(SampleScan, PlainDecimalsOfEveryMagnitudeConvertExactly) {
