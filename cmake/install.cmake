@@ -21,6 +21,9 @@ foreach(program IN LISTS PLUME_PROGRAMS)
   list(APPEND PLUME_MAN_PAGES ${PROJECT_BINARY_DIR}/man/${program}.1)
 endforeach()
 install(FILES ${PLUME_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# riverplume's module of the GDAL and netCDF-C writers, where the program
+# looks for it: lib/riverplume/ beside its bin/.
+install(TARGETS riverplume_format_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/riverplume)
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -18,6 +18,7 @@ enum class Status : int {
   kUnknownCrs = 10,    // --crs names no projected system GDAL knows, or a point can't be placed
   kNotRepresentable = 11,  // a format cannot hold the results (uneven grid nodes, a fill-value node)
   kProblemsFound = 12,  // check: the program will skip, cut or misread lines, or stop
+  kFormatModule = 13,   // export: the module of the GDAL and netCDF-C writers could not be loaded
   // run and sweep: how jetpath, run as a process, ended (its own status,
   // 345 to 700, is in the message).
   kJetpathNotStarted = 20,   // jetpath not found or could not be started

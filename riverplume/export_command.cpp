@@ -1,15 +1,14 @@
 #include "riverplume/export_command.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <set>
 
 #include "riverplume/formats/csv_tables.h"
-#include "riverplume/formats/geojson_writer.h"
-#include "riverplume/formats/geotiff_writer.h"
+#include "riverplume/formats/format_writers.h"
 #include "riverplume/formats/grid_export.h"
-#include "riverplume/formats/netcdf_writer.h"
 #include "riverplume/suite_files/grid_values.h"
 #include "riverplume/suite_files/jetpath_console.h"
 #include "riverplume/suite_files/line_file.h"
@@ -139,30 +138,30 @@ Outcome export_run(const Job& job, const ExportOptions& options, std::vector<std
 }
 
 Outcome export_grid(const Job& job, const ExportOptions& options, const std::optional<MapFrame>& map,
-                    std::vector<std::string>& written) {
+                    const FormatWriters& writers, std::vector<std::string>& written) {
   const Expected<GridTable> grid = read_grid_values(job.input);
   if (!grid) return grid.error();
   const Outcome fits = check_grid_for_export(*grid, job.input);
   if (!fits) return fits;
-  const Outcome nc = write_grid_netcdf(job.outputs[0], *grid, job.input, options.units, map);
+  const Outcome nc = writers.write_grid_netcdf(job.outputs[0], *grid, job.input, options.units, map);
   if (!nc) return nc;
   written.push_back(job.outputs[0]);
-  const Outcome tif = write_grid_geotiff(job.outputs[1], *grid, job.input, options.units, map);
+  const Outcome tif = writers.write_grid_geotiff(job.outputs[1], *grid, job.input, options.units, map);
   if (!tif) return tif;
   written.push_back(job.outputs[1]);
   return Done{};
 }
 
 Outcome export_seeds(const Job& job, const ExportOptions& options, const std::optional<MapFrame>& map,
-                     std::vector<std::string>& written) {
+                     const FormatWriters& writers, std::vector<std::string>& written) {
   const std::string outline_path = job.input + ".p2d", seed_path = job.input + ".sed";
   const Expected<std::vector<Point>> outline = read_outline_vertices(outline_path);
   if (!outline) return outline.error();
   const Expected<long> csv = write_seeds_csv(job.outputs[0], seed_path, options.units, map);
   if (!csv) return csv.error();
   written.push_back(job.outputs[0]);
-  const Expected<long> geojson =
-      write_seeds_geojson(job.outputs[1], *outline, outline_path, seed_path, options.units, map);
+  const Expected<long> geojson = writers.write_seeds_geojson(job.outputs[1], *outline, outline_path,
+                                                             seed_path, options.units, map);
   if (!geojson) return geojson.error();
   written.push_back(job.outputs[1]);
   return Done{};
@@ -242,9 +241,19 @@ Expected<ExportOptions> parse_export_options(int argc, char** argv, int first) {
 
 ExportRun run_export(const ExportOptions& options) {
   ExportRun run;
+  // The writers that use GDAL and netCDF-C are loaded only for a map, a
+  // grid or seeds; a run folder's CSV files need neither library.
+  const FormatWriters* writers = nullptr;
+  const auto load_writers = [&]() {
+    const Expected<const FormatWriters*> loaded = format_writers();
+    if (!loaded) run.failure = loaded.error();
+    writers = loaded ? *loaded : nullptr;
+    return writers != nullptr;
+  };
   std::optional<MapFrame> map;
   if (options.map) {
-    Expected<MapFrame> frame = make_map_frame(*options.map);
+    if (!load_writers()) return run;
+    Expected<MapFrame> frame = writers->make_map_frame(*options.map);
     if (!frame) {
       run.failure = frame.error();
       return run;
@@ -268,6 +277,10 @@ ExportRun run_export(const ExportOptions& options) {
       }
     jobs.push_back(std::move(*job));
   }
+  // Loaded before anything is written: a missing module writes nothing.
+  const bool formats =
+      std::any_of(jobs.begin(), jobs.end(), [](const Job& job) { return job.kind != Kind::kRun; });
+  if (formats && writers == nullptr && !load_writers()) return run;
   if (!options.output_dir.empty()) {
     std::error_code error;
     fs::create_directories(options.output_dir, error);
@@ -283,10 +296,10 @@ ExportRun run_export(const ExportOptions& options) {
         done = export_run(job, options, run.written);
         break;
       case Kind::kGrid:
-        done = export_grid(job, options, map, run.written);
+        done = export_grid(job, options, map, *writers, run.written);
         break;
       case Kind::kSeeds:
-        done = export_seeds(job, options, map, run.written);
+        done = export_seeds(job, options, map, *writers, run.written);
         break;
     }
     if (!done) {

@@ -99,12 +99,6 @@ Expected<MapFrame> make_map_frame(const MapOptions& options) {
   return frame;
 }
 
-Point to_map(const MapFrame& frame, double x_ft, double y_ft) {
-  const double u = frame.units_per_foot * x_ft, v = frame.units_per_foot * y_ft;
-  return {frame.origin_x + (frame.cos_rotation * u - frame.sin_rotation * v),
-          frame.origin_y + (frame.sin_rotation * u + frame.cos_rotation * v)};
-}
-
 Expected<LonLatTransform> lon_lat_transform(const MapFrame& frame) {
   Expected<OGRSpatialReference> from = spatial_reference(frame.wkt);
   if (!from) return from.error();

@@ -43,7 +43,13 @@ Expected<MapFrame> make_map_frame(const MapOptions& options);
 
 // Map coordinates of the local point (x, y), both in ft:
 //   map = origin + units_per_foot * R(rotation) * (x, y).
-Point to_map(const MapFrame& frame, double x_ft, double y_ft);
+// Plain arithmetic on the frame, so that the CSV writers use it without
+// the format libraries.
+inline Point to_map(const MapFrame& frame, double x_ft, double y_ft) {
+  const double u = frame.units_per_foot * x_ft, v = frame.units_per_foot * y_ft;
+  return {frame.origin_x + (frame.cos_rotation * u - frame.sin_rotation * v),
+          frame.origin_y + (frame.sin_rotation * u + frame.cos_rotation * v)};
+}
 
 // GDAL's transformation from the frame's system to longitude and latitude
 // of WGS 84, made once for all the points of a file.

@@ -147,4 +147,75 @@ TEST(RiverplumeExport, EachFailureHasItsMessageAndStatus) {
   }
 }
 
+// The program copied into bin/ of a scratch prefix, with or without a
+// module where it looks for one (lib/riverplume/ beside bin/).
+std::string lone_riverplume(const TempDir& dir, const char* module) {
+  fs::create_directories(dir.file("prefix/bin"));
+  fs::copy_file(RIVERPLUME_EXE, dir.file("prefix/bin/riverplume"));
+  if (module != nullptr) {
+    const fs::path place = fs::path(dir.file("prefix/bin")) / RIVERPLUME_FORMAT_MODULE;
+    fs::create_directories(place.parent_path());
+    fs::copy_file(module, place);
+  }
+  return dir.file("prefix/bin/riverplume");
+}
+
+TEST(RiverplumeExport, LinksNoFormatLibrary) {
+  // The format libraries come with the module alone: every other command
+  // starts without them.
+  const RunResult r = blackbox::run_program(READELF_EXE, {"-d", RIVERPLUME_EXE}, ".");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("(NEEDED)"), std::string::npos) << r.out;
+  for (const char* library : {"libgdal", "libnetcdf", "libproj", "libhdf5"})
+    EXPECT_EQ(r.out.find(library), std::string::npos) << library << " in\n" << r.out;
+}
+
+TEST(RiverplumeExport, WithoutItsModuleWritesOnlyTheRunFolders) {
+  struct Case {
+    const char* name;
+    const char* module;  // the file put where the module belongs, or none
+    std::string why;     // the loader's message after the path
+  };
+  const Case cases[] = {
+      {"missing", nullptr, ": cannot open shared object file: No such file or directory"},
+      {"another build", OTHER_BUILD_MODULE, " is of another build than riverplume " RIVERPLUME_VERSION},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string exe = lone_riverplume(dir, c.module);
+    const std::string module =
+        (fs::canonical(dir.file("prefix/bin")) / RIVERPLUME_FORMAT_MODULE).lexically_normal().string();
+    const std::string message = "riverplume: can't load the module of the NetCDF, GeoTIFF and GeoJSON "
+                                "writers, installed with riverplume: " + module + c.why + "\n";
+    golden_run("brine_slot", dir.file("run"));
+    write_file(dir.file("g.tb2"), tb2(kEvenX, kValues));
+    write_file(dir.file("P.p2d"), "outline\n0 0\n10 0\n10 10\n0 10\n");
+    write_file(dir.file("P.sed"), "1 2 3 4 0\n");
+    const std::vector<std::string> before = listing(dir.path);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"export", "g.tb2"}, {"export", "run", "p"},
+          {"export", "run", "--crs", "EPSG:32615", "--origin", "1,2"}}) {
+      const RunResult r = blackbox::run_program(exe, args, dir.path);
+      EXPECT_EQ(r.status, 13) << c.name << " " << args[1];
+      EXPECT_EQ(r.err, message) << c.name << " " << args[1];
+      EXPECT_EQ(r.out, "") << c.name << " " << args[1];
+      EXPECT_EQ(listing(dir.path), before) << c.name << ": nothing written";
+    }
+    // A run folder's CSV files need no format library.
+    const RunResult run = blackbox::run_program(exe, {"export", "run"}, dir.path);
+    EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, "wrote run/path.csv\nwrote run/summary.csv\n") << c.name;
+  }
+}
+
+TEST(RiverplumeExport, FindsItsModuleBesideTheProgram) {
+  TempDir dir;
+  const std::string exe = lone_riverplume(dir, FORMAT_MODULE);
+  write_file(dir.file("g.tb2"), tb2(kEvenX, kValues));
+  const RunResult r = blackbox::run_program(exe, {"export", "g.tb2"}, dir.path);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "wrote g.nc\nwrote g.tif\n");
+  EXPECT_TRUE(read_file(dir.file("g.tif")).starts_with("II*")) << "a little-endian TIFF";
+}
+
 }  // namespace
