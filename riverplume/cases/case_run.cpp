@@ -49,17 +49,21 @@ Expected<CaseResult> run_case(const std::string& jetpath, const std::string& fol
                               const std::string& deck_name, const std::string& deck_text,
                               UnitSystem units) {
   std::error_code error;
-  fs::create_directories(folder, error);
+  const bool made = fs::create_directories(folder, error);
   if (error)
     return failure_at(Status::kCannotWrite, folder, 0, "can't make the folder: %s",
                       error.message().c_str());
   const Outcome deck = write_whole_file(join(folder, deck_name), deck_text);
   if (!deck) return deck.error();
   // An earlier run's exports and record would pass for this run's if jetpath now stops.
-  for (const char* name : {kPathCsvName, kSummaryCsvName, kRunRecordName}) fs::remove(join(folder, name), error);
+  if (!made)
+    for (const char* name : {kPathCsvName, kSummaryCsvName, kRunRecordName}) fs::remove(join(folder, name), error);
   const Expected<ChildEnd> end = run_jetpath_in(jetpath, folder, deck_name, kConsoleName);
   if (!end) return end.error();
-  const Expected<std::string> console = read_whole_file(join(folder, kConsoleName), "the console");
+  // The console gives the message of a stop; a complete run's is read with its results.
+  const bool complete = end->signal == 0 && end->exit_code == 0;
+  const Expected<std::string> console =
+      complete ? std::string() : read_whole_file(join(folder, kConsoleName), "the console");
   if (!console) return console.error();
   const JetpathStop stop = jetpath_stop(*end, *console);
   const Outcome record = write_whole_file(join(folder, kRunRecordName), run_record(*end, units));

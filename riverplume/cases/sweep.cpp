@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "riverplume/cases/case_deck.h"
@@ -82,6 +83,10 @@ struct SweepPlan {
   std::vector<std::size_t> chosen;  // the rows of this shard
   std::string jetpath;
   fs::path cases_dir;
+  // The names in cases_dir before the sweep, read once: a fresh sweep then
+  // looks for no earlier folder of its cases in the folder that all of
+  // them share. Nothing when it could not be read: every case looks.
+  std::optional<std::set<std::string>> present;
 };
 
 Expected<SweepPlan> plan_sweep(const SweepOptions& options) {
@@ -114,7 +119,16 @@ Expected<SweepPlan> plan_sweep(const SweepOptions& options) {
   if (error)
     return failure_at(Status::kCannotWrite, plan.cases_dir.string(), 0, "can't make the folder: %s",
                       error.message().c_str());
+  std::set<std::string> names;
+  for (fs::directory_iterator entry(plan.cases_dir, error), end; !error && entry != end; entry.increment(error))
+    names.insert(entry->path().filename().string());
+  if (!error) plan.present = std::move(names);
   return plan;
+}
+
+// Whether cases_dir may hold `name` from before the sweep.
+bool may_be_present(const SweepPlan& plan, const std::string& name) {
+  return !plan.present || plan.present->count(name) > 0;
 }
 
 // A folder an earlier sweep completed with the same deck, read back.
@@ -138,12 +152,15 @@ CaseOutcome sweep_case(const SweepPlan& plan, std::size_t index, UnitSystem unit
   const std::string deck_name = row.id + ".dck";
   const fs::path folder = plan.cases_dir / row.id;
   CaseOutcome outcome;
-  std::optional<CaseResult> result = kept_case(folder, deck_name, deck, units);
+  const bool earlier = may_be_present(plan, row.id);
+  std::optional<CaseResult> result =
+      earlier ? kept_case(folder, deck_name, deck, units) : std::optional<CaseResult>();
   if (!result) {
-    const fs::path partial = plan.cases_dir / (kPartialPrefix + row.id);
+    const std::string partial_name = kPartialPrefix + row.id;
+    const fs::path partial = plan.cases_dir / partial_name;
     std::error_code error;
-    fs::remove_all(folder, error);
-    fs::remove_all(partial, error);
+    if (earlier) fs::remove_all(folder, error);
+    if (may_be_present(plan, partial_name)) fs::remove_all(partial, error);
     Expected<CaseResult> fresh = run_case(plan.jetpath, partial.string(), deck_name, deck, units);
     if (!fresh) {
       outcome.failure = fresh.error();

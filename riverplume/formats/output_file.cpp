@@ -33,7 +33,7 @@ namespace {
 // exports from several threads at once, and a mask set to 0 for a moment by
 // one of them would be inherited by the jetpath another one starts (or kept
 // at 0 when two of them swap it at once).
-mode_t process_umask() {
+mode_t read_umask() {
   FILE* status = std::fopen("/proc/self/status", "r");
   char line[256];
   unsigned mask = 0;
@@ -42,6 +42,13 @@ mode_t process_umask() {
     found = std::sscanf(line, "Umask: %o", &mask) == 1;
   if (status != nullptr) std::fclose(status);
   return found ? static_cast<mode_t>(mask) : static_cast<mode_t>(022);
+}
+
+// Read once: riverplume never sets the mask, and a sweep writes two
+// exports for each of its cases.
+mode_t process_umask() {
+  static const mode_t mask = read_umask();
+  return mask;
 }
 
 }  // namespace

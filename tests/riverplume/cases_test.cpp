@@ -9,16 +9,19 @@
 #include <vector>
 
 #include "riverplume/cases/case_deck.h"
+#include "riverplume/cases/case_files.h"
 #include "riverplume/cases/case_table.h"
 #include "riverplume/cases/case_units.h"
 #include "riverplume/cases/csv_text.h"
 #include "riverplume/cases/jetpath_process.h"
 #include "riverplume/formats/output_file.h"
 #include "tests/support/blackbox.h"
+#include "tests/support/fifo_feed.h"
 
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <random>
 #include <thread>
 
 namespace riverplume {
@@ -323,6 +326,35 @@ TEST(OutputFiles, ManyAtOnceKeepTheProcesssMask) {
   for (const std::string& path : modes) EXPECT_EQ(path, "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator()),
             16 * 300);
+}
+
+TEST(CaseFiles, WholeFilesReadBackAsWritten) {
+  // Sizes round the piece the reader adds when a file outgrows its size,
+  // and a pipe, whose size it cannot know.
+  blackbox::TempDir dir;
+  std::mt19937 random(7);
+  for (const std::size_t size : {0, 1, 100, 65535, 65536, 65537, 200001}) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    const std::string path = dir.file("f" + std::to_string(size));
+    ASSERT_TRUE(write_whole_file(path, bytes));
+    const Expected<std::string> read = read_whole_file(path, "the file");
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(*read, bytes) << size;
+    const std::string pipe = dir.file("p" + std::to_string(size));
+    const fifo_feed::FifoWriter writer(pipe, bytes);
+    const Expected<std::string> piped = read_whole_file(pipe, "the pipe");
+    ASSERT_TRUE(piped) << piped.error().message;
+    EXPECT_EQ(*piped, bytes) << size;
+  }
+  const Expected<std::string> missing = read_whole_file(dir.file("none"), "the deck");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().status, Status::kCannotOpen);
+  EXPECT_EQ(missing.error().message, dir.file("none") + ": can't open the deck");
+  // A folder holds no text, as an input stream reads one.
+  const Expected<std::string> folder = read_whole_file(dir.path, "the deck");
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(*folder, "");
 }
 
 }  // namespace
