@@ -1,5 +1,6 @@
 #include "riverplume/formats/csv_tables.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -66,6 +67,50 @@ std::string length_text(double feet, UnitSystem units) {
   return real_text(shortest_text(in_units(Quantity::kLength, units, feet)));
 }
 
+// The shortest digits of a double in fixed notation reach 309 before the
+// point and 17 after it.
+constexpr std::size_t kNumberBuffer = 400;
+
+// The shortest text that reads back as `value`, into `buffer`.
+std::string_view shortest_chars(double value, char (&buffer)[kNumberBuffer]) {
+  // The shortest digits, in fixed notation unless the exponent form is
+  // much shorter (500000 rather than 5e+05, but 1e-300 as it is).
+  constexpr std::ptrdiff_t kExponentGain = 5;
+  char plain[32];
+  const auto shortest = std::to_chars(plain, plain + sizeof plain, value);
+  const auto positional = std::to_chars(buffer, buffer + kNumberBuffer, value, std::chars_format::fixed);
+  if (positional.ec == std::errc() && positional.ptr - buffer <= shortest.ptr - plain + kExponentGain)
+    return {buffer, static_cast<std::size_t>(positional.ptr - buffer)};
+  const std::size_t length = static_cast<std::size_t>(shortest.ptr - plain);
+  std::copy(plain, shortest.ptr, buffer);
+  return {buffer, length};
+}
+
+// What the fast writer appends: a number as value_text gives it (real_text,
+// and csv_field for a text that needs quotes), without a string of its own.
+// The characters are looked at one by one: find_first_of looks each one up
+// in its set, a call per character.
+void append_real(std::string& out, std::string_view text) {
+  bool real = false, quoted = false;
+  for (const char c : text) {
+    real = real || c == '.' || c == 'e' || c == 'E' || c == 'n' || c == 'N';
+    quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
+  if (quoted) {
+    out += csv_field(real_text(std::string(text)));
+    return;
+  }
+  out += text;
+  if (!real) out += ".0";
+}
+
+void append_value(std::string& out, std::string_view text, double value,
+                  const std::optional<Quantity>& quantity, UnitSystem units) {
+  if (!quantity || units == UnitSystem::kUs) return append_real(out, text);
+  char buffer[kNumberBuffer];
+  append_real(out, shortest_chars(in_units(*quantity, units, value), buffer));
+}
+
 void put_row(std::string& out, const std::vector<std::string>& fields) {
   for (std::size_t n = 0; n < fields.size(); ++n) {
     if (n > 0) out += ',';
@@ -101,15 +146,8 @@ std::string condition_text(const JetpathConsole& console, std::string_view label
 }  // namespace
 
 std::string shortest_text(double value) {
-  // The shortest digits, in fixed notation unless the exponent form is
-  // much shorter (500000 rather than 5e+05, but 1e-300 as it is).
-  constexpr std::ptrdiff_t kExponentGain = 5;
-  char plain[32], fixed[400];
-  const auto shortest = std::to_chars(plain, plain + sizeof plain, value);
-  const auto positional = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed);
-  if (positional.ec == std::errc() && positional.ptr - fixed <= shortest.ptr - plain + kExponentGain)
-    return std::string(fixed, positional.ptr);
-  return std::string(plain, shortest.ptr);
+  char buffer[kNumberBuffer];
+  return std::string(shortest_chars(value, buffer));
 }
 
 std::string csv_field(std::string_view text) {
@@ -129,8 +167,8 @@ std::vector<double> path_lengths(const std::vector<Point>& centre) {
   return s;
 }
 
-Outcome write_path_csv(const std::string& path, const JetpathConsole& console,
-                       const std::vector<double>& s, UnitSystem units) {
+std::string path_csv_text_plain(const JetpathConsole& console, const std::vector<double>& s,
+                                UnitSystem units) {
   std::vector<std::string> fields;
   fields.push_back(column_name("s", Quantity::kLength, "", units));
   for (int n = 0; n < kPathColumns; ++n) {
@@ -147,7 +185,33 @@ Outcome write_path_csv(const std::string& path, const JetpathConsole& console,
       fields.push_back(value_text(row.text[n], row.value[n], kTableColumns[n].quantity, units));
     put_row(text, fields);
   }
-  return write_text(path, text);
+  return text;
+}
+
+std::string path_csv_text(const JetpathConsole& console, const std::vector<double>& s,
+                          UnitSystem units) {
+  // The header as the plain writer gives it: a header and a console of no rows.
+  JetpathConsole heading;
+  heading.round_jet = console.round_jet;
+  std::string text = path_csv_text_plain(heading, s, units);
+  constexpr std::size_t kRowBytes = 120;  // about a row of the table with s in front
+  text.reserve(text.size() + kRowBytes * console.rows.size());
+  for (std::size_t r = 0; r < console.rows.size(); ++r) {
+    const PathRow& row = console.rows[r];
+    char buffer[kNumberBuffer];
+    append_real(text, shortest_chars(in_units(Quantity::kLength, units, s[r]), buffer));
+    for (int n = 0; n < kPathColumns; ++n) {
+      text += ',';
+      append_value(text, row.text[n], row.value[n], kTableColumns[n].quantity, units);
+    }
+    text += kLineEnd;
+  }
+  return text;
+}
+
+Outcome write_path_csv(const std::string& path, const JetpathConsole& console,
+                       const std::vector<double>& s, UnitSystem units) {
+  return write_text(path, path_csv_text(console, s, units));
 }
 
 SummaryFields summary_fields(const JetpathConsole& console, const std::vector<double>& s,

@@ -35,6 +35,14 @@ std::vector<double> path_lengths(const std::vector<Point>& centre);
 Outcome write_path_csv(const std::string& path, const JetpathConsole& console,
                        const std::vector<double>& s, UnitSystem units);
 
+// The text of path.csv, as the sweep writes it for every case: appended
+// number by number. The plain text, field by field as each CSV row is
+// made, stays beside it as the reference the tests hold it to.
+std::string path_csv_text(const JetpathConsole& console, const std::vector<double>& s,
+                          UnitSystem units);
+std::string path_csv_text_plain(const JetpathConsole& console, const std::vector<double>& s,
+                                UnitSystem units);
+
 // The column names of summary.csv and the values of its one row.
 struct SummaryFields {
   std::vector<std::string> names;

@@ -36,6 +36,9 @@ constexpr double kTableHalfUnitY = 0.005;
 constexpr double kBoundaryHalfUnit = 0.005;
 constexpr double kBinarySlack = 1e-9;
 
+// The rows the table is given room for before its first row.
+constexpr std::size_t kRowsReserved = 256;
+
 // "label....... value [unit]": false for any other line.
 bool dotted_number(const std::string& line, ConsoleNumber& number) {
   const std::size_t dots = line.find("..");
@@ -67,7 +70,7 @@ bool path_row(std::string_view text, PathRow& row) {
   if (split_words(text, words.data(), kPathColumns) != kPathColumns) return false;
   for (int n = 0; n < kPathColumns; ++n) {
     if (!whole_number(words[n], row.value[n])) return false;
-    row.text[n] = std::string(words[n]);
+    row.text[n].assign(words[n]);
   }
   return true;
 }
@@ -141,6 +144,8 @@ Expected<JetpathConsole> read_jetpath_console(const std::string& path) {
     return failure_at(Status::kBadLine, path, in.line, "expected the table's units line after its heading");
 
   bool stopped = false;
+  // Room for a march of a few hundred steps, so that the rows are seldom moved.
+  console.rows.reserve(kRowsReserved);
   for (;;) {
     const Expected<bool> more = read_line(in);
     if (!more) return more.error();
@@ -149,11 +154,14 @@ Expected<JetpathConsole> read_jetpath_console(const std::string& path) {
                         "file ends before the summary: the run did not finish");
     const std::string_view text = in.text;
     const long last_row = static_cast<long>(console.rows.size()) - 1;
-    PathRow row;
     ConsoleNumber number;
-    if (!stopped && path_row(text, row)) {
-      console.rows.push_back(std::move(row));
-    } else if (!stopped && text == kEdgeSurface && console.edge_surface_row < 0 && last_row >= 0) {
+    // A row is read in its place at the end of the table, and taken back
+    // when the line is none.
+    if (!stopped) {
+      if (path_row(text, console.rows.emplace_back())) continue;
+      console.rows.pop_back();
+    }
+    if (!stopped && text == kEdgeSurface && console.edge_surface_row < 0 && last_row >= 0) {
       console.edge_surface_row = last_row;
     } else if (!stopped && text == kEdgeBottom && console.edge_bottom_row < 0 && last_row >= 0) {
       console.edge_bottom_row = last_row;

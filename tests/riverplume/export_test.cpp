@@ -98,6 +98,56 @@ TEST(ExportText, Cp437BytesBecomeUtf8) {
   EXPECT_TRUE(is_utf8("plain ASCII"));
 }
 
+// path.csv as the sweep writes it, number by number, is byte for byte the
+// plain writer's, field by field: for every golden run's console, and for
+// consoles of generated rows with texts in every form a number may have.
+TEST(ExportPath, FastTextIsThePlainText) {
+  for (const char* run : {"brine_slot", "round_current", "slot_current", "stalled", "step_limit", "warm_round"}) {
+    const std::string golden = std::string(PROJECT_SOURCE_DIR) + "/tests/golden/" + run;
+    const Expected<JetpathConsole> console = read_jetpath_console(golden + "/stdout");
+    ASSERT_TRUE(console.has_value()) << console.error().message;
+    const Expected<std::vector<Point>> centre = read_centre_line(golden + "/jetpath.bou");
+    ASSERT_TRUE(centre.has_value()) << centre.error().message;
+    const std::vector<double> s = path_lengths(*centre);
+    for (UnitSystem units : {UnitSystem::kUs, UnitSystem::kSi})
+      EXPECT_EQ(path_csv_text(*console, s, units), path_csv_text_plain(*console, s, units)) << run;
+  }
+  std::mt19937_64 random(31);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-320, 308);
+  std::uniform_int_distribution<int> form(0, 9);
+  const auto number = [&](double& value) {
+    double v = mantissa(random) * std::pow(10.0, exponent(random) / (form(random) < 7 ? 40 : 1));
+    char text[512];
+    switch (form(random)) {
+      case 0: std::snprintf(text, sizeof text, "%.1f", v); break;
+      case 1: std::snprintf(text, sizeof text, "%.0f", v); break;
+      case 2: std::snprintf(text, sizeof text, "%G", v); break;
+      case 3: std::snprintf(text, sizeof text, "%.17g", v); break;
+      case 4: std::snprintf(text, sizeof text, "%s", form(random) < 5 ? "nan" : "-nan"); break;
+      case 5: std::snprintf(text, sizeof text, "%s", form(random) < 5 ? "inf" : "-inf"); break;
+      case 6: std::snprintf(text, sizeof text, "%s", form(random) < 5 ? "-0.00" : "1,5"); break;
+      default: std::snprintf(text, sizeof text, "%.2f", v); break;
+    }
+    value = std::strtod(text, nullptr);
+    return std::string(text);
+  };
+  for (int n = 0; n < 300; ++n) {
+    JetpathConsole console;
+    console.round_jet = n % 2 == 0;
+    std::vector<double> s;
+    for (int r = 0; r < 40; ++r) {
+      PathRow& row = console.rows.emplace_back();
+      for (int c = 0; c < kPathColumns; ++c) row.text[c] = number(row.value[c]);
+      double length = 0;
+      number(length);
+      s.push_back(length);
+    }
+    for (UnitSystem units : {UnitSystem::kUs, UnitSystem::kSi})
+      ASSERT_EQ(path_csv_text(console, s, units), path_csv_text_plain(console, s, units)) << n;
+  }
+}
+
 // The golden runs' consoles: each of jetpath's ways to end a march.
 TEST(ExportConsole, ReadsEveryGoldenRun) {
   struct Case {
