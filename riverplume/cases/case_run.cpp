@@ -25,19 +25,31 @@ std::string run_record(const ChildEnd& end, UnitSystem units) {
          std::to_string(end.signal) + "\nexports " + std::string(units_word(units)) + "\n";
 }
 
-// After a complete run: the results read back and exported.
+// The two exports of a complete run.
+Outcome write_exports(const std::string& folder, const RunFolder& run, UnitSystem units,
+                      ExportWrites writes) {
+  const std::string path = join(folder, kPathCsvName), summary = join(folder, kSummaryCsvName);
+  if (writes == ExportWrites::kRenamed) {
+    const Outcome path_written = write_path_csv(path, run.console, run.s, units);
+    if (!path_written) return path_written;
+    return write_summary_csv(summary, run.console, run.s, units);
+  }
+  const Outcome path_written = write_whole_file(path, path_csv_text(run.console, run.s, units));
+  if (!path_written) return path_written;
+  return write_whole_file(summary, summary_csv_text(run.console, run.s, units));
+}
+
+// After a complete run: the results read back and, unless they are there
+// already, exported.
 Expected<CaseResult> results_of(const std::string& folder, const JetpathStop& stop,
-                                UnitSystem units, bool write_exports) {
+                                UnitSystem units, std::optional<ExportWrites> writes) {
   CaseResult result{stop, std::nullopt};
   if (stop.status != 0) return result;
   Expected<RunFolder> run = read_run_folder(folder);
   if (!run) return run.error();
-  if (write_exports) {
-    const Outcome path = write_path_csv(join(folder, kPathCsvName), run->console, run->s, units);
-    if (!path) return path.error();
-    const Outcome summary =
-        write_summary_csv(join(folder, kSummaryCsvName), run->console, run->s, units);
-    if (!summary) return summary.error();
+  if (writes) {
+    const Outcome written = write_exports(folder, *run, units, *writes);
+    if (!written) return written.error();
   }
   result.run = std::move(*run);
   return result;
@@ -47,7 +59,7 @@ Expected<CaseResult> results_of(const std::string& folder, const JetpathStop& st
 
 Expected<CaseResult> run_case(const std::string& jetpath, const std::string& folder,
                               const std::string& deck_name, const std::string& deck_text,
-                              UnitSystem units) {
+                              UnitSystem units, ExportWrites writes) {
   std::error_code error;
   const bool made = fs::create_directories(folder, error);
   if (error)
@@ -68,7 +80,7 @@ Expected<CaseResult> run_case(const std::string& jetpath, const std::string& fol
   const JetpathStop stop = jetpath_stop(*end, *console);
   const Outcome record = write_whole_file(join(folder, kRunRecordName), run_record(*end, units));
   if (!record) return record.error();
-  return results_of(folder, stop, units, true);
+  return results_of(folder, stop, units, writes);
 }
 
 Expected<std::optional<CaseResult>> read_case(const std::string& folder, UnitSystem units) {
@@ -82,7 +94,7 @@ Expected<std::optional<CaseResult>> read_case(const std::string& folder, UnitSys
     return std::optional<CaseResult>();
   const Expected<std::string> console = read_whole_file(join(folder, kConsoleName), "the console");
   if (!console) return std::optional<CaseResult>();
-  Expected<CaseResult> result = results_of(folder, jetpath_stop(end, *console), units, false);
+  Expected<CaseResult> result = results_of(folder, jetpath_stop(end, *console), units, std::nullopt);
   if (!result) return result.error();
   return std::optional<CaseResult>(std::move(*result));
 }

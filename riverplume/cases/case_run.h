@@ -20,6 +20,12 @@ constexpr const char* kRunRecordName = "run.txt";
 constexpr const char* kPathCsvName = "path.csv";
 constexpr const char* kSummaryCsvName = "summary.csv";
 
+// How a case's exports reach their names: each through a temporary file
+// renamed when it is complete, as export writes them (a run's folder, which
+// keeps its name), or written in place in a folder that is itself renamed
+// once the whole case is complete (a sweep's cases/.partial-CASE/).
+enum class ExportWrites { kRenamed, kInPlace };
+
 // What one case gave: how jetpath ended and, after a complete run, its
 // results as the export reads them.
 struct CaseResult {
@@ -35,7 +41,7 @@ struct CaseResult {
 // being run or read (jetpath not started, a file not written or not read).
 Expected<CaseResult> run_case(const std::string& jetpath, const std::string& folder,
                               const std::string& deck_name, const std::string& deck_text,
-                              UnitSystem units);
+                              UnitSystem units, ExportWrites writes);
 
 // The case of a folder that run_case completed earlier: how jetpath ended
 // (from run.txt and the console) and its results; nothing when run.txt is

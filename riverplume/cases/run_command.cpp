@@ -63,7 +63,7 @@ Expected<RunDone> run_deck(const RunOptions& options) {
   if (!jetpath) return jetpath.error();
   const std::string deck_name = fs::path(options.deck).filename().string();
   const Expected<CaseResult> result =
-      run_case(*jetpath, options.folder, deck_name, *text, options.units);
+      run_case(*jetpath, options.folder, deck_name, *text, options.units, ExportWrites::kRenamed);
   if (!result) return result.error();
   if (result->stop.status != 0) return stop_failure(result->stop, options.deck, options.folder);
   RunDone done;

@@ -79,7 +79,6 @@ struct CaseOutcome {
 struct SweepPlan {
   CaseTable table;
   std::optional<BaseDeck> base;
-  std::vector<std::string> decks;  // one per row of the table
   std::vector<std::size_t> chosen;  // the rows of this shard
   std::string jetpath;
   fs::path cases_dir;
@@ -104,12 +103,9 @@ Expected<SweepPlan> plan_sweep(const SweepOptions& options) {
     const Outcome complete = check_without_base(plan.table);
     if (!complete) return complete.error();
   }
-  const BaseDeck* base = plan.base ? &*plan.base : nullptr;
-  for (const CaseRow& row : plan.table.rows) {
-    plan.decks.push_back(case_deck_text(base, row));
+  for (const CaseRow& row : plan.table.rows)
     if (row.position % options.shards == options.shard)
       plan.chosen.push_back(static_cast<std::size_t>(row.position));
-  }
   Expected<std::string> jetpath = find_jetpath();
   if (!jetpath) return jetpath.error();
   plan.jetpath = std::move(*jetpath);
@@ -148,7 +144,8 @@ std::optional<CaseResult> kept_case(const fs::path& folder, const std::string& d
 // never leaves a half case under the case's own name.
 CaseOutcome sweep_case(const SweepPlan& plan, std::size_t index, UnitSystem units) {
   const CaseRow& row = plan.table.rows[index];
-  const std::string& deck = plan.decks[index];
+  const BaseDeck* base = plan.base ? &*plan.base : nullptr;
+  const std::string deck = case_deck_text(base, row);  // by the worker: a few microseconds each
   const std::string deck_name = row.id + ".dck";
   const fs::path folder = plan.cases_dir / row.id;
   CaseOutcome outcome;
@@ -161,7 +158,9 @@ CaseOutcome sweep_case(const SweepPlan& plan, std::size_t index, UnitSystem unit
     std::error_code error;
     if (earlier) fs::remove_all(folder, error);
     if (may_be_present(plan, partial_name)) fs::remove_all(partial, error);
-    Expected<CaseResult> fresh = run_case(plan.jetpath, partial.string(), deck_name, deck, units);
+    // The folder is renamed when the case is complete, so its exports are written in place.
+    Expected<CaseResult> fresh =
+        run_case(plan.jetpath, partial.string(), deck_name, deck, units, ExportWrites::kInPlace);
     if (!fresh) {
       outcome.failure = fresh.error();
       return outcome;
@@ -178,7 +177,6 @@ CaseOutcome sweep_case(const SweepPlan& plan, std::size_t index, UnitSystem unit
     result = std::move(*fresh);
     outcome.ran = true;
   }
-  const BaseDeck* base = plan.base ? &*plan.base : nullptr;
   outcome.fields = results_row(plan.table, base, row, *result, units);
   outcome.completed = result->run.has_value();
   if (result->run) outcome.curve = case_curve(*result->run, units);

@@ -273,13 +273,18 @@ SummaryFields summary_fields(const JetpathConsole& console, const std::vector<do
   return {names, values};
 }
 
-Outcome write_summary_csv(const std::string& path, const JetpathConsole& console,
-                          const std::vector<double>& s, UnitSystem units) {
+std::string summary_csv_text(const JetpathConsole& console, const std::vector<double>& s,
+                             UnitSystem units) {
   const SummaryFields fields = summary_fields(console, s, units);
   std::string text;
   put_row(text, fields.names);
   put_row(text, fields.values);
-  return write_text(path, text);
+  return text;
+}
+
+Outcome write_summary_csv(const std::string& path, const JetpathConsole& console,
+                          const std::vector<double>& s, UnitSystem units) {
+  return write_text(path, summary_csv_text(console, s, units));
 }
 
 Expected<long> write_seeds_csv(const std::string& path, const std::string& seed_path,

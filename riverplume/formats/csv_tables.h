@@ -54,6 +54,8 @@ SummaryFields summary_fields(const JetpathConsole& console, const std::vector<do
 // summary.csv: one row of the run's summary.
 Outcome write_summary_csv(const std::string& path, const JetpathConsole& console,
                           const std::vector<double>& s, UnitSystem units);
+std::string summary_csv_text(const JetpathConsole& console, const std::vector<double>& s,
+                             UnitSystem units);
 
 // PREFIX-seeds.csv: x, y, z and mass of every seed of `seed_path`, and with
 // a map their map coordinates; returns the number of seeds.
