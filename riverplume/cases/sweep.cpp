@@ -273,6 +273,7 @@ Expected<SweepOptions> parse_sweep_options(int argc, char** argv, int first) {
       return usage("--merge takes only the folders and -o DIR");
     options.merge = operands;
     if (options.folder.empty()) options.folder = operands[0];
+    options.jobs = cores();  // for the page's drawing
     return options;
   }
   if (operands.empty()) return usage("sweep needs a table of cases");
@@ -287,7 +288,7 @@ Expected<SweepOptions> parse_sweep_options(int argc, char** argv, int first) {
 Expected<SweepDone> run_sweep(const SweepOptions& options, const ProgressReport& progress) {
   Expected<SweepPlan> plan = plan_sweep(options);
   if (!plan) return plan.error();
-  const std::vector<CaseOutcome> outcomes = run_pool(*plan, options.jobs, options.units, progress);
+  std::vector<CaseOutcome> outcomes = run_pool(*plan, options.jobs, options.units, progress);
   SweepDone done;
   done.cases = static_cast<long>(plan->chosen.size());
   std::string results = csv_line(results_header(plan->table, options.units));
@@ -295,14 +296,15 @@ Expected<SweepDone> run_sweep(const SweepOptions& options, const ProgressReport&
   for (const CaseOutcome& outcome : outcomes)
     if (outcome.failure) return *outcome.failure;
   for (std::size_t n = 0; n < outcomes.size(); ++n) {
-    const CaseOutcome& outcome = outcomes[n];
+    CaseOutcome& outcome = outcomes[n];
     if (outcome.fields.empty()) continue;  // not started after an earlier case's failure
     done.ran += outcome.ran ? 1 : 0;
     done.kept += outcome.ran ? 0 : 1;
     done.refused += outcome.completed ? 0 : 1;
     results += csv_line(outcome.fields);
     const std::string& id = plan->table.rows[plan->chosen[n]].id;
-    page.push_back({outcome.fields, (fs::path(kCasesFolder) / id).generic_string(), outcome.curve});
+    page.push_back({std::move(outcome.fields), (fs::path(kCasesFolder) / id).generic_string(),
+                    std::move(outcome.curve)});
   }
   const std::string results_path = (fs::path(options.folder) / results_name(options)).string();
   const Outcome written = replace_whole_file(results_path, results);
@@ -310,7 +312,7 @@ Expected<SweepDone> run_sweep(const SweepOptions& options, const ProgressReport&
   done.written.push_back(results_path);
   if (options.shards == 1) {
     Expected<std::vector<std::string>> pages =
-        write_sweep_page(options.folder, results_header(plan->table, options.units), page);
+        write_sweep_page(options.folder, results_header(plan->table, options.units), page, options.jobs);
     if (!pages) return pages.error();
     for (std::string& file : *pages) done.written.push_back(std::move(file));
   }

@@ -149,7 +149,8 @@ Expected<SweepDone> merge_sweep(const SweepOptions& options) {
   const Outcome written = replace_whole_file(results_path, results);
   if (!written) return written.error();
   done.written.push_back(results_path);
-  Expected<std::vector<std::string>> pages = write_sweep_page(options.folder, header->at(0).fields, page);
+  Expected<std::vector<std::string>> pages =
+      write_sweep_page(options.folder, header->at(0).fields, page, options.jobs);
   if (!pages) return pages.error();
   for (std::string& file : *pages) done.written.push_back(std::move(file));
   return done;

@@ -1,11 +1,13 @@
 #include "riverplume/cases/sweep_page.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <future>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #include "riverplume/draw/axes.h"
 #include "riverplume/draw/colour.h"
@@ -45,6 +47,26 @@ constexpr const char* kCss =
     ".case-line.thin { stroke-width: 0.7; stroke-opacity: 0.6; }\n"
     ".case-line.extreme { stroke-width: 2.4; stroke-opacity: 1; }\n"
     ".case-name { font-size: 12px; font-weight: bold; }\n";
+
+// Cases handed to the threads of a drawing this many at a time.
+constexpr std::size_t kCasesPerTask = 16;
+
+// body(n) for every n below `count`, on `threads` threads (this one among
+// them); each n exactly once, in no particular order.
+void in_parallel(std::size_t count, int threads, const std::function<void(std::size_t)>& body) {
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t first = next.fetch_add(kCasesPerTask); first < count;
+         first = next.fetch_add(kCasesPerTask))
+      for (std::size_t n = first; n < std::min(count, first + kCasesPerTask); ++n) body(n);
+  };
+  const std::size_t tasks = (count + kCasesPerTask - 1) / kCasesPerTask;
+  const std::size_t helpers = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), tasks);
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < helpers; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& thread : pool) thread.join();
+}
 
 std::size_t column_of(const std::vector<std::string>& header, const std::string& name) {
   return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
@@ -125,14 +147,27 @@ const std::vector<Point>& dilution_of(const CaseCurve& c) { return c.dilution; }
 std::string case_id(const PageCase& c) { return c.fields.size() > 1 ? c.fields[1] : ""; }
 
 Frame chart_frame(const std::vector<PageCase>& cases, const Chart& chart, Ticks& xt, Ticks& yt,
-                  bool with_depth) {
-  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  for (const PageCase& c : cases) {
-    for (const Point& p : chart.pick(c.curve)) {
-      widen(x0, x1, p.x);
-      widen(y0, y1, p.y);
+                  bool with_depth, int threads) {
+  // Each case's range, with 0 in it, then theirs together: the smallest and
+  // largest of all, whatever the order.
+  struct Range {
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  };
+  std::vector<Range> ranges(cases.size());
+  in_parallel(cases.size(), threads, [&](std::size_t n) {
+    Range& r = ranges[n];
+    for (const Point& p : chart.pick(cases[n].curve)) {
+      widen(r.x0, r.x1, p.x);
+      widen(r.y0, r.y1, p.y);
     }
-    if (with_depth) widen(y0, y1, c.curve.depth);
+    if (with_depth) widen(r.y0, r.y1, cases[n].curve.depth);
+  });
+  double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  for (const Range& r : ranges) {
+    x0 = std::min(x0, r.x0);
+    x1 = std::max(x1, r.x1);
+    y0 = std::min(y0, r.y0);
+    y1 = std::max(y1, r.y1);
   }
   xt = nice_ticks(x0, x1, kMaxTicks);
   yt = nice_ticks(y0, y1, kMaxTicks);
@@ -149,16 +184,20 @@ Frame chart_frame(const std::vector<PageCase>& cases, const Chart& chart, Ticks&
 }
 
 void draw_curves(Svg& svg, const Frame& frame, const std::vector<PageCase>& cases,
-                 const Shading& shade, const Chart& chart) {
+                 const Shading& shade, const Chart& chart, int threads) {
   const std::string width_class = cases.size() >= kManyCases ? "case-line thin" : "case-line";
   svg_group_begin(svg, "cases");
-  for (std::size_t n = 0; n < cases.size(); ++n) {
-    if (!shade.value[n] || n == shade.lowest || n == shade.highest) continue;
+  std::vector<std::string> pieces(cases.size());
+  in_parallel(cases.size(), threads, [&](std::size_t n) {
+    if (!shade.value[n] || n == shade.lowest || n == shade.highest) return;
+    Svg piece;
     const std::string colour = colour_text(scale_colour(scale_position(*shade.value[n], shade.lo, shade.hi)));
-    svg_group_begin(svg, "case", "stroke=\"" + colour + "\"");
-    svg_polyline(svg, thinned(frame, chart.pick(cases[n].curve)), false, width_class);
-    svg_group_end(svg);
-  }
+    svg_group_begin(piece, "case", "stroke=\"" + colour + "\"");
+    svg_polyline(piece, thinned(frame, chart.pick(cases[n].curve)), false, width_class);
+    svg_group_end(piece);
+    pieces[n] = std::move(piece.text);
+  });
+  for (const std::string& piece : pieces) svg.text += piece;
   svg_group_end(svg);
   // The extremes last, on top, and named at the end of their curves.
   svg_group_begin(svg, "extremes");
@@ -185,12 +224,12 @@ void draw_curves(Svg& svg, const Frame& frame, const std::vector<PageCase>& case
 }
 
 std::string draw_chart(const std::vector<PageCase>& cases, const std::vector<std::string>& header,
-                       const Chart& chart, bool side_view) {
+                       const Chart& chart, bool side_view, int threads) {
   Svg svg;
   svg_begin(svg, kWidth, kHeight, chart.title, kCss);
   svg_text(svg, {kMarginLeft, 26}, chart.title, "title");
   Ticks xt, yt;
-  const Frame frame = chart_frame(cases, chart, xt, yt, side_view);
+  const Frame frame = chart_frame(cases, chart, xt, yt, side_view, threads);
   draw_axes(svg, frame, xt, yt, chart.x_title, chart.y_title);
   if (side_view) {
     // The bed, and the surface of each depth among the cases.
@@ -203,7 +242,7 @@ std::string draw_chart(const std::vector<PageCase>& cases, const std::vector<std
       svg_line(svg, to_pixels(frame, {frame.x0, depth}), to_pixels(frame, {frame.x1, depth}), "surface");
   }
   const Shading shade = shading(cases, header);
-  draw_curves(svg, frame, cases, shade, chart);
+  draw_curves(svg, frame, cases, shade, chart, threads);
   if (shade.lowest)
     draw_colour_bar(svg, frame.left + frame.width + kBarGap, frame.top, kBarWidth, frame.height,
                     nice_ticks(shade.lo, shade.hi, kMaxTicks), "final dilution", false, "");
@@ -223,21 +262,24 @@ bool looks_numeric(const std::string& text) {
 
 }  // namespace
 
-std::string draw_sweep_paths(const std::vector<PageCase>& cases, const std::vector<std::string>& header) {
+std::string draw_sweep_paths(const std::vector<PageCase>& cases, const std::vector<std::string>& header,
+                             int threads) {
   const std::string unit(column_unit(Quantity::kLength, results_units(header)));
   const Chart chart{"Plume paths of " + std::to_string(cases.size()) + " cases (side view)",
                     "distance downstream X [" + unit + "]", "elevation above the bed Y [" + unit + "]", path_of};
-  return draw_chart(cases, header, chart, true);
+  return draw_chart(cases, header, chart, true, threads);
 }
 
-std::string draw_sweep_dilution(const std::vector<PageCase>& cases, const std::vector<std::string>& header) {
+std::string draw_sweep_dilution(const std::vector<PageCase>& cases, const std::vector<std::string>& header,
+                                int threads) {
   const std::string unit(column_unit(Quantity::kLength, results_units(header)));
   const Chart chart{"Dilution along the path of " + std::to_string(cases.size()) + " cases",
                     "distance along the path s [" + unit + "]", "dilution", dilution_of};
-  return draw_chart(cases, header, chart, false);
+  return draw_chart(cases, header, chart, false, threads);
 }
 
-std::string sweep_page_html(const std::vector<std::string>& header, const std::vector<PageCase>& cases) {
+std::string sweep_page_html(const std::vector<std::string>& header, const std::vector<PageCase>& cases,
+                            int threads) {
   long completed = 0;
   for (const PageCase& c : cases) completed += c.curve.path.empty() ? 0 : 1;
   std::string html =
@@ -264,31 +306,33 @@ std::string sweep_page_html(const std::vector<std::string>& header, const std::v
   for (const std::string& name : header) html += "<th>" + xml_escape(name) + "</th>";
   html += "</tr>\n";
   const std::size_t case_column = column_of(header, kCaseColumn);
-  for (const PageCase& c : cases) {
-    html += c.curve.path.empty() ? "<tr class=\"refused\">" : "<tr>";
+  std::vector<std::string> rows(cases.size());
+  in_parallel(cases.size(), threads, [&](std::size_t r) {
+    const PageCase& c = cases[r];
+    std::string& row = rows[r];
+    row = c.curve.path.empty() ? "<tr class=\"refused\">" : "<tr>";
     for (std::size_t n = 0; n < c.fields.size(); ++n) {
       if (n == case_column)
-        html += "<td><a href=\"" + xml_escape(c.link) + "/\">" + xml_escape(c.fields[n]) + "</a></td>";
+        row += "<td><a href=\"" + xml_escape(c.link) + "/\">" + xml_escape(c.fields[n]) + "</a></td>";
       else
-        html += cell(c.fields[n], looks_numeric(c.fields[n]));
+        row += cell(c.fields[n], looks_numeric(c.fields[n]));
     }
-    html += "</tr>\n";
-  }
+    row += "</tr>\n";
+  });
+  for (const std::string& row : rows) html += row;
   html += "</table>\n</div>\n</body>\n</html>\n";
   return html;
 }
 
 Expected<std::vector<std::string>> write_sweep_page(const std::string& folder,
                                                     const std::vector<std::string>& header,
-                                                    const std::vector<PageCase>& cases) {
-  // The three files are drawn at once: with a thousand cases each takes a
-  // good part of the sweep's own time.
-  std::future<std::string> paths = std::async(std::launch::async, [&] { return draw_sweep_paths(cases, header); });
-  std::future<std::string> dilution =
-      std::async(std::launch::async, [&] { return draw_sweep_dilution(cases, header); });
-  std::string html = sweep_page_html(header, cases);
+                                                    const std::vector<PageCase>& cases, int threads) {
+  // Each file is drawn on every thread there is: with a thousand cases the
+  // three took a good part of the sweep's own time, after its last case.
   const std::vector<std::pair<const char*, std::string>> files = {
-      {kSweepPathsName, paths.get()}, {kSweepDilutionName, dilution.get()}, {kSweepPageName, std::move(html)}};
+      {kSweepPathsName, draw_sweep_paths(cases, header, threads)},
+      {kSweepDilutionName, draw_sweep_dilution(cases, header, threads)},
+      {kSweepPageName, sweep_page_html(header, cases, threads)}};
   std::vector<std::string> written;
   for (const auto& [name, bytes] : files) {
     const std::string path = (fs::path(folder) / name).string();

@@ -26,16 +26,22 @@ struct PageCase {
   CaseCurve curve;
 };
 
-// The two pictures as SVG text.
-std::string draw_sweep_paths(const std::vector<PageCase>& cases, const std::vector<std::string>& header);
-std::string draw_sweep_dilution(const std::vector<PageCase>& cases, const std::vector<std::string>& header);
+// The two pictures as SVG text. The cases' curves, each a piece of text of
+// its own, are drawn on `threads` threads and joined in the cases' order:
+// the text is the same for any number of threads.
+std::string draw_sweep_paths(const std::vector<PageCase>& cases, const std::vector<std::string>& header,
+                             int threads = 1);
+std::string draw_sweep_dilution(const std::vector<PageCase>& cases, const std::vector<std::string>& header,
+                                int threads = 1);
 
-// The page's HTML.
-std::string sweep_page_html(const std::vector<std::string>& header, const std::vector<PageCase>& cases);
+// The page's HTML, its table's rows made on `threads` threads.
+std::string sweep_page_html(const std::vector<std::string>& header, const std::vector<PageCase>& cases,
+                            int threads = 1);
 
-// Writes the page and its pictures into `folder`; returns their paths.
+// Writes the page and its pictures into `folder`, drawn on `threads`
+// threads; returns their paths.
 Expected<std::vector<std::string>> write_sweep_page(const std::string& folder,
                                                     const std::vector<std::string>& header,
-                                                    const std::vector<PageCase>& cases);
+                                                    const std::vector<PageCase>& cases, int threads);
 
 }  // namespace riverplume
