@@ -112,3 +112,16 @@ awk -v s="$sweep_s" -v p="$pool_s" -v sc="$sweep_cpu" -v pc="$pool_cpu" -v n="$c
   printf "the front door: %.0f%% of the sweep over the pool, %.2f ms of CPU a case\n",
          100 * (s - p) / s, 1000 * (sc - pc) / n }'
 if awk -v s="$sweep_s" -v t="$target" 'BEGIN { exit !(s <= t) }'; then echo "within the target"; else echo "slower than the target"; fi
+
+# How the sweep starts jetpath: posix_spawn's vfork path (clone with
+# CLONE_VM and CLONE_VFORK: the child borrows the sweep's memory until it
+# runs jetpath, no copy of the address space is made), seen by strace.
+if command -v strace > /dev/null; then
+  head -4 "$work/cases.csv" > "$work/three.csv"
+  rm -rf "$work/sweep"
+  strace -f -e trace=clone,clone3,fork,vfork -o "$work/strace.txt" \
+    "$riverplume" sweep "$work/three.csv" --base "$deck" -o "$work/sweep" -j 2 > /dev/null
+  vfork=$(grep -cE 'clone3?\(.*CLONE_VM\|CLONE_VFORK' "$work/strace.txt" || true)
+  other=$( (grep -E 'clone3?\(|fork\(' "$work/strace.txt" || true) | (grep -vE 'CLONE_VM\|CLONE_VFORK|CLONE_THREAD' || true) | wc -l)
+  echo "jetpath started by clone with CLONE_VM|CLONE_VFORK: $vfork of 3 cases; other process starts: $other"
+fi
