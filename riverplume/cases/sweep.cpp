@@ -66,13 +66,15 @@ std::string results_name(const SweepOptions& options) {
   return options.shards == 1 ? kResultsName : shard_results_name(options.shard, options.shards);
 }
 
-// What the sweep keeps of one case: its results row and what the page draws.
+// What the sweep keeps of one case: its line of the results and what the
+// page shows of it, both made by the worker that ran the case while the
+// other cases run, so that little is left to do after the last one.
 struct CaseOutcome {
   std::optional<Failure> failure;  // what kept the case from being run or read
   bool ran = false;
   bool completed = false;
-  std::vector<std::string> fields;
-  CaseCurve curve;
+  std::string line;  // of results.csv; empty when the case was not started
+  PageCase page;
 };
 
 // Everything fixed before the first case runs.
@@ -80,6 +82,7 @@ struct SweepPlan {
   CaseTable table;
   std::optional<BaseDeck> base;
   std::vector<std::size_t> chosen;  // the rows of this shard
+  std::vector<std::string> header;  // of results.csv
   std::string jetpath;
   fs::path cases_dir;
   // The names in cases_dir before the sweep, read once: a fresh sweep then
@@ -106,6 +109,7 @@ Expected<SweepPlan> plan_sweep(const SweepOptions& options) {
   for (const CaseRow& row : plan.table.rows)
     if (row.position % options.shards == options.shard)
       plan.chosen.push_back(static_cast<std::size_t>(row.position));
+  plan.header = results_header(plan.table, options.units);
   Expected<std::string> jetpath = find_jetpath();
   if (!jetpath) return jetpath.error();
   plan.jetpath = std::move(*jetpath);
@@ -177,9 +181,13 @@ CaseOutcome sweep_case(const SweepPlan& plan, std::size_t index, UnitSystem unit
     result = std::move(*fresh);
     outcome.ran = true;
   }
-  outcome.fields = results_row(plan.table, base, row, *result, units);
+  PageCase& page = outcome.page;
+  page.fields = results_row(plan.table, base, row, *result, units);
+  page.link = (fs::path(kCasesFolder) / row.id).generic_string();
+  if (result->run) page.curve = case_curve(*result->run, units);
+  page.table_row = page_table_row(plan.header, page);
+  outcome.line = csv_line(page.fields);
   outcome.completed = result->run.has_value();
-  if (result->run) outcome.curve = case_curve(*result->run, units);
   return outcome;
 }
 
@@ -291,20 +299,17 @@ Expected<SweepDone> run_sweep(const SweepOptions& options, const ProgressReport&
   std::vector<CaseOutcome> outcomes = run_pool(*plan, options.jobs, options.units, progress);
   SweepDone done;
   done.cases = static_cast<long>(plan->chosen.size());
-  std::string results = csv_line(results_header(plan->table, options.units));
+  std::string results = csv_line(plan->header);
   std::vector<PageCase> page;
   for (const CaseOutcome& outcome : outcomes)
     if (outcome.failure) return *outcome.failure;
-  for (std::size_t n = 0; n < outcomes.size(); ++n) {
-    CaseOutcome& outcome = outcomes[n];
-    if (outcome.fields.empty()) continue;  // not started after an earlier case's failure
+  for (CaseOutcome& outcome : outcomes) {
+    if (outcome.line.empty()) continue;  // not started after an earlier case's failure
     done.ran += outcome.ran ? 1 : 0;
     done.kept += outcome.ran ? 0 : 1;
     done.refused += outcome.completed ? 0 : 1;
-    results += csv_line(outcome.fields);
-    const std::string& id = plan->table.rows[plan->chosen[n]].id;
-    page.push_back({std::move(outcome.fields), (fs::path(kCasesFolder) / id).generic_string(),
-                    std::move(outcome.curve)});
+    results += outcome.line;
+    page.push_back(std::move(outcome.page));
   }
   const std::string results_path = (fs::path(options.folder) / results_name(options)).string();
   const Outcome written = replace_whole_file(results_path, results);
@@ -312,7 +317,7 @@ Expected<SweepDone> run_sweep(const SweepOptions& options, const ProgressReport&
   done.written.push_back(results_path);
   if (options.shards == 1) {
     Expected<std::vector<std::string>> pages =
-        write_sweep_page(options.folder, results_header(plan->table, options.units), page, options.jobs);
+        write_sweep_page(options.folder, plan->header, page, options.jobs);
     if (!pages) return pages.error();
     for (std::string& file : *pages) done.written.push_back(std::move(file));
   }

@@ -278,6 +278,18 @@ std::string draw_sweep_dilution(const std::vector<PageCase>& cases, const std::v
   return draw_chart(cases, header, chart, false, threads);
 }
 
+std::string page_table_row(const std::vector<std::string>& header, const PageCase& c) {
+  const std::size_t case_column = column_of(header, kCaseColumn);
+  std::string row = c.curve.path.empty() ? "<tr class=\"refused\">" : "<tr>";
+  for (std::size_t n = 0; n < c.fields.size(); ++n) {
+    if (n == case_column)
+      row += "<td><a href=\"" + xml_escape(c.link) + "/\">" + xml_escape(c.fields[n]) + "</a></td>";
+    else
+      row += cell(c.fields[n], looks_numeric(c.fields[n]));
+  }
+  return row + "</tr>\n";
+}
+
 std::string sweep_page_html(const std::vector<std::string>& header, const std::vector<PageCase>& cases,
                             int threads) {
   long completed = 0;
@@ -305,21 +317,11 @@ std::string sweep_page_html(const std::vector<std::string>& header, const std::v
   html += "<h2>Results</h2>\n<div class=\"scroll\">\n<table>\n<tr>";
   for (const std::string& name : header) html += "<th>" + xml_escape(name) + "</th>";
   html += "</tr>\n";
-  const std::size_t case_column = column_of(header, kCaseColumn);
   std::vector<std::string> rows(cases.size());
   in_parallel(cases.size(), threads, [&](std::size_t r) {
-    const PageCase& c = cases[r];
-    std::string& row = rows[r];
-    row = c.curve.path.empty() ? "<tr class=\"refused\">" : "<tr>";
-    for (std::size_t n = 0; n < c.fields.size(); ++n) {
-      if (n == case_column)
-        row += "<td><a href=\"" + xml_escape(c.link) + "/\">" + xml_escape(c.fields[n]) + "</a></td>";
-      else
-        row += cell(c.fields[n], looks_numeric(c.fields[n]));
-    }
-    row += "</tr>\n";
+    if (cases[r].table_row.empty()) rows[r] = page_table_row(header, cases[r]);
   });
-  for (const std::string& row : rows) html += row;
+  for (std::size_t r = 0; r < cases.size(); ++r) html += cases[r].table_row.empty() ? rows[r] : cases[r].table_row;
   html += "</table>\n</div>\n</body>\n</html>\n";
   return html;
 }

@@ -24,7 +24,14 @@ struct PageCase {
   std::vector<std::string> fields;
   std::string link;
   CaseCurve curve;
+  // The case's row of the page's table as page_table_row makes it, made
+  // beside the case while the other cases run; empty: made with the page.
+  std::string table_row;
 };
+
+// One case's row of the page's table (its cells, the case's id linking its
+// folder, refused cases marked), with its line end.
+std::string page_table_row(const std::vector<std::string>& header, const PageCase& c);
 
 // The two pictures as SVG text. The cases' curves, each a piece of text of
 // its own, are drawn on `threads` threads and joined in the cases' order:
