@@ -212,7 +212,9 @@ std::vector<CaseOutcome> run_pool(const SweepPlan& plan, int jobs, UnitSystem un
       ++done;
       if (!outcomes[n].completed) ++failed;
       if (outcomes[n].failure) stopped = true;
-      changed.notify_one();
+      // The progress line is redrawn every kProgressInterval; only the end
+      // wakes the waiting thread at once, rather than every case.
+      if (stopped || done == static_cast<long>(count)) changed.notify_one();
     }
   };
   const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(jobs), count);
