@@ -69,18 +69,20 @@ fastest() {
   printf -v "${name}_cpu" '%s' "$cpu"
 }
 
+# Each run writes into a folder of its own, all removed at the end: ext4
+# gives a new file an inode other than those deleted a moment before, and
+# looking past thousands of them would slow the run after a removal.
 shell_loop() {
   mkdir -p "$work/loop"
   (cd "$work/loop" && for ((i = 0; i < cases; i++)); do "$jetpath" "$deck" > jetpath.txt; done)
 }
 process_pool() {
-  rm -rf "$work/pool"
-  mkdir "$work/pool"
-  "$pool" "$jobs" "$cases" "$work/pool" "$jetpath" "$deck"
+  pool_dir=$(mktemp -d "$work/pool.XXXX")
+  "$pool" "$jobs" "$cases" "$pool_dir" "$jetpath" "$deck"
 }
 sweep() {
-  rm -rf "$work/sweep"
-  "$riverplume" sweep "$work/cases.csv" --base "$deck" -o "$work/sweep" -j "$jobs"
+  sweep_dir=$(mktemp -u "$work/sweep.XXXX")
+  "$riverplume" sweep "$work/cases.csv" --base "$deck" -o "$sweep_dir" -j "$jobs"
 }
 start_ms() {
   local best= t
@@ -97,8 +99,10 @@ fastest pool process_pool
 fastest sweep sweep
 start=$(start_ms)
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-[ "$(find "$work/sweep/cases" -mindepth 1 -maxdepth 1 -type d | wc -l)" -eq "$cases" ] ||
-  { echo "the sweep left fewer than $cases case folders" >&2; exit 1; }
+for sweep_dir in "$work"/sweep.*; do
+  [ "$(find "$sweep_dir/cases" -mindepth 1 -maxdepth 1 -type d | wc -l)" -eq "$cases" ] ||
+    { echo "the sweep in $sweep_dir left fewer than $cases case folders" >&2; exit 1; }
+done
 target=$(awk -v l="$loop_s" -v c="$cores" 'BEGIN { print 1.2 * l / c }')
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p'), $cores cores"
 echo "load average before: $load_before; after: $load_after"
@@ -118,9 +122,8 @@ if awk -v s="$sweep_s" -v t="$target" 'BEGIN { exit !(s <= t) }'; then echo "wit
 # runs jetpath, no copy of the address space is made), seen by strace.
 if command -v strace > /dev/null; then
   head -4 "$work/cases.csv" > "$work/three.csv"
-  rm -rf "$work/sweep"
   strace -f -e trace=clone,clone3,fork,vfork -o "$work/strace.txt" \
-    "$riverplume" sweep "$work/three.csv" --base "$deck" -o "$work/sweep" -j 2 > /dev/null
+    "$riverplume" sweep "$work/three.csv" --base "$deck" -o "$work/three" -j 2 > /dev/null
   vfork=$(grep -cE 'clone3?\(.*CLONE_VM\|CLONE_VFORK' "$work/strace.txt" || true)
   other=$( (grep -E 'clone3?\(|fork\(' "$work/strace.txt" || true) | (grep -vE 'CLONE_VM\|CLONE_VFORK|CLONE_THREAD' || true) | wc -l)
   echo "jetpath started by clone with CLONE_VM|CLONE_VFORK: $vfork of 3 cases; other process starts: $other"
