@@ -14,6 +14,7 @@
 #include "riverplume/cases/case_units.h"
 #include "riverplume/cases/csv_text.h"
 #include "riverplume/cases/jetpath_process.h"
+#include "riverplume/cases/sweep_page.h"
 #include "riverplume/formats/output_file.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/fifo_feed.h"
@@ -355,6 +356,49 @@ TEST(CaseFiles, WholeFilesReadBackAsWritten) {
   const Expected<std::string> folder = read_whole_file(dir.path, "the deck");
   ASSERT_TRUE(folder);
   EXPECT_EQ(*folder, "");
+}
+
+// The page drawn on many threads is the page drawn on one, and a table row
+// made beside its case is the row the page makes: hundreds of generated
+// cases, curves of every length, refused cases and non-finite points among
+// them, so that every thread gets work.
+TEST(SweepPage, ManyThreadsDrawThePageOfOne) {
+  const std::vector<std::string> header = {"row", "case", "jetpath_status", "jetpath_message",
+                                           "final_dilution", "final_x_ft"};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<PageCase> cases;
+  for (int n = 0; n < 700; ++n) {
+    PageCase c;
+    const bool refused = n % 23 == 7;
+    const double dilution = 1 + 40 * unit(random);
+    c.fields = {std::to_string(n + 1), "c" + std::to_string(n), refused ? "605" : "0",
+                refused ? "ERROR: diffuser discharge<=0" : "", refused ? "" : std::to_string(dilution),
+                std::to_string(500 * unit(random))};
+    c.link = "cases/c" + std::to_string(n);
+    const int points = refused ? 0 : 1 + n % 300;
+    double x = 0, y = 3 * unit(random), s = 0;
+    for (int p = 0; p < points; ++p) {
+      x += 5 * unit(random);
+      y += unit(random) - 0.3;
+      s += 6 * unit(random);
+      c.curve.path.push_back({x, p == 17 ? std::nan("") : y});
+      c.curve.dilution.push_back({s, 1 + dilution * p / points});
+    }
+    c.curve.depth = 20 + n % 3;
+    cases.push_back(std::move(c));
+  }
+  const std::string paths = draw_sweep_paths(cases, header, 1);
+  const std::string dilution = draw_sweep_dilution(cases, header, 1);
+  const std::string html = sweep_page_html(header, cases, 1);
+  EXPECT_NE(paths.find("lowest: c"), std::string::npos);
+  for (int threads : {2, 8, 64}) {
+    EXPECT_EQ(draw_sweep_paths(cases, header, threads), paths) << threads;
+    EXPECT_EQ(draw_sweep_dilution(cases, header, threads), dilution) << threads;
+    EXPECT_EQ(sweep_page_html(header, cases, threads), html) << threads;
+  }
+  for (PageCase& c : cases) c.table_row = page_table_row(header, c);
+  EXPECT_EQ(sweep_page_html(header, cases, 8), html);
 }
 
 }  // namespace
