@@ -147,27 +147,14 @@ const std::vector<Point>& dilution_of(const CaseCurve& c) { return c.dilution; }
 std::string case_id(const PageCase& c) { return c.fields.size() > 1 ? c.fields[1] : ""; }
 
 Frame chart_frame(const std::vector<PageCase>& cases, const Chart& chart, Ticks& xt, Ticks& yt,
-                  bool with_depth, int threads) {
-  // Each case's range, with 0 in it, then theirs together: the smallest and
-  // largest of all, whatever the order.
-  struct Range {
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  };
-  std::vector<Range> ranges(cases.size());
-  in_parallel(cases.size(), threads, [&](std::size_t n) {
-    Range& r = ranges[n];
-    for (const Point& p : chart.pick(cases[n].curve)) {
-      widen(r.x0, r.x1, p.x);
-      widen(r.y0, r.y1, p.y);
-    }
-    if (with_depth) widen(r.y0, r.y1, cases[n].curve.depth);
-  });
+                  bool with_depth) {
   double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  for (const Range& r : ranges) {
-    x0 = std::min(x0, r.x0);
-    x1 = std::max(x1, r.x1);
-    y0 = std::min(y0, r.y0);
-    y1 = std::max(y1, r.y1);
+  for (const PageCase& c : cases) {
+    for (const Point& p : chart.pick(c.curve)) {
+      widen(x0, x1, p.x);
+      widen(y0, y1, p.y);
+    }
+    if (with_depth) widen(y0, y1, c.curve.depth);
   }
   xt = nice_ticks(x0, x1, kMaxTicks);
   yt = nice_ticks(y0, y1, kMaxTicks);
@@ -183,21 +170,32 @@ Frame chart_frame(const std::vector<PageCase>& cases, const Chart& chart, Ticks&
   return frame;
 }
 
-void draw_curves(Svg& svg, const Frame& frame, const std::vector<PageCase>& cases,
-                 const Shading& shade, const Chart& chart, int threads) {
-  const std::string width_class = cases.size() >= kManyCases ? "case-line thin" : "case-line";
+// One picture being drawn: its chart, its frame and ticks, and each case's
+// piece of it (its curve in its colour; empty for the extremes, drawn last,
+// and for a case without a curve).
+struct Drawing {
+  Chart chart;
+  bool side_view = false;
+  Ticks xt, yt;
+  Frame frame;
+  std::vector<std::string> pieces;
+};
+
+std::string curve_piece(const Drawing& d, const PageCase& c, const Shading& shade, std::size_t n,
+                        const std::string& width_class) {
+  if (!shade.value[n] || n == shade.lowest || n == shade.highest) return "";
+  Svg piece;
+  const std::string colour = colour_text(scale_colour(scale_position(*shade.value[n], shade.lo, shade.hi)));
+  svg_group_begin(piece, "case", "stroke=\"" + colour + "\"");
+  svg_polyline(piece, thinned(d.frame, d.chart.pick(c.curve)), false, width_class);
+  svg_group_end(piece);
+  return piece.text;
+}
+
+void draw_curves(Svg& svg, const Drawing& d, const std::vector<PageCase>& cases, const Shading& shade) {
+  const Frame& frame = d.frame;
   svg_group_begin(svg, "cases");
-  std::vector<std::string> pieces(cases.size());
-  in_parallel(cases.size(), threads, [&](std::size_t n) {
-    if (!shade.value[n] || n == shade.lowest || n == shade.highest) return;
-    Svg piece;
-    const std::string colour = colour_text(scale_colour(scale_position(*shade.value[n], shade.lo, shade.hi)));
-    svg_group_begin(piece, "case", "stroke=\"" + colour + "\"");
-    svg_polyline(piece, thinned(frame, chart.pick(cases[n].curve)), false, width_class);
-    svg_group_end(piece);
-    pieces[n] = std::move(piece.text);
-  });
-  for (const std::string& piece : pieces) svg.text += piece;
+  for (const std::string& piece : d.pieces) svg.text += piece;
   svg_group_end(svg);
   // The extremes last, on top, and named at the end of their curves.
   svg_group_begin(svg, "extremes");
@@ -205,7 +203,7 @@ void draw_curves(Svg& svg, const Frame& frame, const std::vector<PageCase>& case
     if (!n) continue;
     const PageCase& c = cases[*n];
     const std::string colour = colour_text(scale_colour(scale_position(*shade.value[*n], shade.lo, shade.hi)));
-    const std::vector<Point> points = thinned(frame, chart.pick(c.curve));
+    const std::vector<Point> points = thinned(frame, d.chart.pick(c.curve));
     svg_group_begin(svg, "case", "stroke=\"" + colour + "\"");
     svg_polyline(svg, points, false, "case-line extreme");
     svg_group_end(svg);
@@ -223,15 +221,13 @@ void draw_curves(Svg& svg, const Frame& frame, const std::vector<PageCase>& case
   svg_group_end(svg);
 }
 
-std::string draw_chart(const std::vector<PageCase>& cases, const std::vector<std::string>& header,
-                       const Chart& chart, bool side_view, int threads) {
+std::string finish_drawing(const Drawing& d, const std::vector<PageCase>& cases, const Shading& shade) {
+  const Frame& frame = d.frame;
   Svg svg;
-  svg_begin(svg, kWidth, kHeight, chart.title, kCss);
-  svg_text(svg, {kMarginLeft, 26}, chart.title, "title");
-  Ticks xt, yt;
-  const Frame frame = chart_frame(cases, chart, xt, yt, side_view, threads);
-  draw_axes(svg, frame, xt, yt, chart.x_title, chart.y_title);
-  if (side_view) {
+  svg_begin(svg, kWidth, kHeight, d.chart.title, kCss);
+  svg_text(svg, {kMarginLeft, 26}, d.chart.title, "title");
+  draw_axes(svg, frame, d.xt, d.yt, d.chart.x_title, d.chart.y_title);
+  if (d.side_view) {
     // The bed, and the surface of each depth among the cases.
     svg_line(svg, to_pixels(frame, {frame.x0, 0}), to_pixels(frame, {frame.x1, 0}), "bed");
     std::vector<double> depths;
@@ -241,13 +237,48 @@ std::string draw_chart(const std::vector<PageCase>& cases, const std::vector<std
     for (double depth : depths)
       svg_line(svg, to_pixels(frame, {frame.x0, depth}), to_pixels(frame, {frame.x1, depth}), "surface");
   }
-  const Shading shade = shading(cases, header);
-  draw_curves(svg, frame, cases, shade, chart, threads);
+  draw_curves(svg, d, cases, shade);
   if (shade.lowest)
     draw_colour_bar(svg, frame.left + frame.width + kBarGap, frame.top, kBarWidth, frame.height,
                     nice_ticks(shade.lo, shade.hi, kMaxTicks), "final dilution", false, "");
   svg_end(svg);
   return svg.text;
+}
+
+// The pictures of `drawings` (their charts set): each frame from every
+// case's points, then each case's pieces of all of them on `threads`
+// threads at once, then each picture put together in the cases' order.
+std::vector<std::string> draw_charts(std::vector<Drawing>& drawings, const std::vector<PageCase>& cases,
+                                     const std::vector<std::string>& header, int threads) {
+  const Shading shade = shading(cases, header);
+  for (Drawing& d : drawings) {
+    d.frame = chart_frame(cases, d.chart, d.xt, d.yt, d.side_view);
+    d.pieces.assign(cases.size(), std::string());
+  }
+  const std::string width_class = cases.size() >= kManyCases ? "case-line thin" : "case-line";
+  in_parallel(cases.size(), threads, [&](std::size_t n) {
+    for (Drawing& d : drawings) d.pieces[n] = curve_piece(d, cases[n], shade, n, width_class);
+  });
+  std::vector<std::string> pictures;
+  for (const Drawing& d : drawings) pictures.push_back(finish_drawing(d, cases, shade));
+  return pictures;
+}
+
+Drawing paths_drawing(const std::vector<PageCase>& cases, const std::vector<std::string>& header) {
+  const std::string unit(column_unit(Quantity::kLength, results_units(header)));
+  Drawing d;
+  d.chart = {"Plume paths of " + std::to_string(cases.size()) + " cases (side view)",
+             "distance downstream X [" + unit + "]", "elevation above the bed Y [" + unit + "]", path_of};
+  d.side_view = true;
+  return d;
+}
+
+Drawing dilution_drawing(const std::vector<PageCase>& cases, const std::vector<std::string>& header) {
+  const std::string unit(column_unit(Quantity::kLength, results_units(header)));
+  Drawing d;
+  d.chart = {"Dilution along the path of " + std::to_string(cases.size()) + " cases",
+             "distance along the path s [" + unit + "]", "dilution", dilution_of};
+  return d;
 }
 
 std::string cell(const std::string& text, bool number) {
@@ -264,18 +295,14 @@ bool looks_numeric(const std::string& text) {
 
 std::string draw_sweep_paths(const std::vector<PageCase>& cases, const std::vector<std::string>& header,
                              int threads) {
-  const std::string unit(column_unit(Quantity::kLength, results_units(header)));
-  const Chart chart{"Plume paths of " + std::to_string(cases.size()) + " cases (side view)",
-                    "distance downstream X [" + unit + "]", "elevation above the bed Y [" + unit + "]", path_of};
-  return draw_chart(cases, header, chart, true, threads);
+  std::vector<Drawing> drawings = {paths_drawing(cases, header)};
+  return draw_charts(drawings, cases, header, threads)[0];
 }
 
 std::string draw_sweep_dilution(const std::vector<PageCase>& cases, const std::vector<std::string>& header,
                                 int threads) {
-  const std::string unit(column_unit(Quantity::kLength, results_units(header)));
-  const Chart chart{"Dilution along the path of " + std::to_string(cases.size()) + " cases",
-                    "distance along the path s [" + unit + "]", "dilution", dilution_of};
-  return draw_chart(cases, header, chart, false, threads);
+  std::vector<Drawing> drawings = {dilution_drawing(cases, header)};
+  return draw_charts(drawings, cases, header, threads)[0];
 }
 
 std::string page_table_row(const std::vector<std::string>& header, const PageCase& c) {
@@ -317,10 +344,13 @@ std::string sweep_page_html(const std::vector<std::string>& header, const std::v
   html += "<h2>Results</h2>\n<div class=\"scroll\">\n<table>\n<tr>";
   for (const std::string& name : header) html += "<th>" + xml_escape(name) + "</th>";
   html += "</tr>\n";
+  // The rows not made beside their cases (a merge's), on the threads.
   std::vector<std::string> rows(cases.size());
-  in_parallel(cases.size(), threads, [&](std::size_t r) {
-    if (cases[r].table_row.empty()) rows[r] = page_table_row(header, cases[r]);
-  });
+  const bool all_made = std::all_of(cases.begin(), cases.end(), [](const PageCase& c) { return !c.table_row.empty(); });
+  if (!all_made)
+    in_parallel(cases.size(), threads, [&](std::size_t r) {
+      if (cases[r].table_row.empty()) rows[r] = page_table_row(header, cases[r]);
+    });
   for (std::size_t r = 0; r < cases.size(); ++r) html += cases[r].table_row.empty() ? rows[r] : cases[r].table_row;
   html += "</table>\n</div>\n</body>\n</html>\n";
   return html;
@@ -329,11 +359,13 @@ std::string sweep_page_html(const std::vector<std::string>& header, const std::v
 Expected<std::vector<std::string>> write_sweep_page(const std::string& folder,
                                                     const std::vector<std::string>& header,
                                                     const std::vector<PageCase>& cases, int threads) {
-  // Each file is drawn on every thread there is: with a thousand cases the
-  // three took a good part of the sweep's own time, after its last case.
+  // The two pictures are drawn together on the threads: with a thousand
+  // cases they took a good part of the sweep's own time, after its last case.
+  std::vector<Drawing> drawings = {paths_drawing(cases, header), dilution_drawing(cases, header)};
+  std::vector<std::string> pictures = draw_charts(drawings, cases, header, threads);
   const std::vector<std::pair<const char*, std::string>> files = {
-      {kSweepPathsName, draw_sweep_paths(cases, header, threads)},
-      {kSweepDilutionName, draw_sweep_dilution(cases, header, threads)},
+      {kSweepPathsName, std::move(pictures[0])},
+      {kSweepDilutionName, std::move(pictures[1])},
       {kSweepPageName, sweep_page_html(header, cases, threads)}};
   std::vector<std::string> written;
   for (const auto& [name, bytes] : files) {
