@@ -305,6 +305,9 @@ Expected<SweepDone> run_sweep(const SweepOptions& options, const ProgressReport&
   std::vector<PageCase> page;
   for (const CaseOutcome& outcome : outcomes)
     if (outcome.failure) return *outcome.failure;
+  std::size_t bytes = results.size();
+  for (const CaseOutcome& outcome : outcomes) bytes += outcome.line.size();
+  results.reserve(bytes);
   for (CaseOutcome& outcome : outcomes) {
     if (outcome.line.empty()) continue;  // not started after an earlier case's failure
     done.ran += outcome.ran ? 1 : 0;

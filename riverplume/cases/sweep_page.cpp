@@ -48,6 +48,9 @@ constexpr const char* kCss =
     ".case-line.extreme { stroke-width: 2.4; stroke-opacity: 1; }\n"
     ".case-name { font-size: 12px; font-weight: bold; }\n";
 
+// Room for the end of the page after its table's rows.
+constexpr std::size_t kPageEndBytes = 64;
+
 // Cases handed to the threads of a drawing this many at a time.
 constexpr std::size_t kCasesPerTask = 16;
 
@@ -195,6 +198,9 @@ std::string curve_piece(const Drawing& d, const PageCase& c, const Shading& shad
 void draw_curves(Svg& svg, const Drawing& d, const std::vector<PageCase>& cases, const Shading& shade) {
   const Frame& frame = d.frame;
   svg_group_begin(svg, "cases");
+  std::size_t bytes = svg.text.size();
+  for (const std::string& piece : d.pieces) bytes += piece.size();
+  svg.text.reserve(bytes);  // the pieces are most of the picture: one allocation for them
   for (const std::string& piece : d.pieces) svg.text += piece;
   svg_group_end(svg);
   // The extremes last, on top, and named at the end of their curves.
@@ -351,7 +357,13 @@ std::string sweep_page_html(const std::vector<std::string>& header, const std::v
     in_parallel(cases.size(), threads, [&](std::size_t r) {
       if (cases[r].table_row.empty()) rows[r] = page_table_row(header, cases[r]);
     });
-  for (std::size_t r = 0; r < cases.size(); ++r) html += cases[r].table_row.empty() ? rows[r] : cases[r].table_row;
+  const auto row = [&](std::size_t r) -> const std::string& {
+    return cases[r].table_row.empty() ? rows[r] : cases[r].table_row;
+  };
+  std::size_t bytes = html.size();
+  for (std::size_t r = 0; r < cases.size(); ++r) bytes += row(r).size();
+  html.reserve(bytes + kPageEndBytes);
+  for (std::size_t r = 0; r < cases.size(); ++r) html += row(r);
   html += "</table>\n</div>\n</body>\n</html>\n";
   return html;
 }
