@@ -188,4 +188,9 @@ bool holds_sanitizer_report(const std::string& text) {
          text.find("Sanitizer") != std::string::npos;
 }
 
+bool tools_required() {
+  const char* required = std::getenv("PLUME_REQUIRE_TOOLS");
+  return required != nullptr && std::string(required) == "1";
+}
+
 }  // namespace blackbox

@@ -68,4 +68,9 @@ std::vector<std::string> split_lines(const std::string& text);
 // Whether a program's output holds a sanitizer's report.
 bool holds_sanitizer_report(const std::string& text);
 
+// Whether a test whose tool (groff, valgrind, a browser) is missing must fail
+// instead of skipping: the environment holds PLUME_REQUIRE_TOOLS=1, as the
+// test command sets it, so that in CI a skipped check never reads as a pass.
+bool tools_required();
+
 }  // namespace blackbox

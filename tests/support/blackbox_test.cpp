@@ -4,8 +4,10 @@
 #include "tests/support/sha256.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +15,33 @@ namespace {
 
 using blackbox::RunLimits;
 using blackbox::TempDir;
+
+// How long the processes of a killed run may take to be gone: far longer
+// than SIGKILL needs, far shorter than the sleep they were killed in.
+constexpr int kGoneWithinMilliseconds = 10'000;
+
+// Sets an environment variable for the life of the object, then puts back
+// what was there.
+struct SetEnvironment {
+  SetEnvironment(const char* variable, const char* value) : name(variable) {
+    const char* old = std::getenv(variable);
+    had = old != nullptr;
+    if (had) before = old;
+    setenv(variable, value, 1);
+  }
+  ~SetEnvironment() {
+    if (had) {
+      setenv(name, before.c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  SetEnvironment(const SetEnvironment&) = delete;
+  SetEnvironment& operator=(const SetEnvironment&) = delete;
+  const char* name;
+  bool had = false;
+  std::string before;
+};
 
 blackbox::RunResult shell(const std::string& script, const RunLimits& limits = RunLimits{}) {
   TempDir dir;
@@ -43,12 +72,34 @@ TEST(Harness, TheChildLearnsTheSanitizersExitStatus) {
   EXPECT_NE(r.out.rfind(status), r.out.find(status)) << r.out;  // in both
 }
 
-TEST(Harness, ARunPastItsTimeIsKilledAndFails) {
+// The caller's own sanitizer options reach the child, with the exit status
+// added after them (the last value of an option is the one that counts).
+TEST(Harness, TheCallersSanitizerOptionsAreKeptAndTheStatusAdded) {
+  const SetEnvironment asan("ASAN_OPTIONS", "detect_leaks=0:check_initialization_order=1");
+  const SetEnvironment ubsan("UBSAN_OPTIONS", "halt_on_error=1");
+  const auto r = shell("printf '%s|%s' \"$ASAN_OPTIONS\" \"$UBSAN_OPTIONS\"");
+  const std::string status = ":exitcode=" + std::to_string(blackbox::kSanitizerStatus);
+  EXPECT_EQ(r.out, "detect_leaks=0:check_initialization_order=1" + status + "|halt_on_error=1" +
+                       status);
+}
+
+TEST(Harness, ARunPastItsTimeIsKilledWithItsChildrenAndFails) {
+  // Every process of the run holds the write end of this pipe; it reads as
+  // ended only once all of them are gone.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
   RunLimits limits;
   limits.seconds = 0.3;
   // The child's own child must not survive either: it would keep the pipe of a
   // caller open and its writes could outlive the scratch folder.
   EXPECT_THROW(shell("sleep 30 & sleep 30", limits), std::runtime_error);
+  close(ends[1]);
+  pollfd reader{ends[0], POLLIN, 0};
+  const int ready = poll(&reader, 1, kGoneWithinMilliseconds);
+  char byte = 0;
+  EXPECT_TRUE(ready == 1 && read(ends[0], &byte, 1) == 0)
+      << "a process of the killed run still lives " << kGoneWithinMilliseconds << " ms later";
+  close(ends[0]);
 }
 
 TEST(Harness, ARunPastItsFileSizeIsStoppedByTheKernel) {
