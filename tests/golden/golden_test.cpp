@@ -48,27 +48,27 @@ GoldenCase jetpath_case(const std::string& name, const std::string& deck_source)
   return {name, JETPATH_EXE, {deck}, {{deck_source, deck}}, kJetpathFiles, {}};
 }
 
-const std::vector<GoldenCase>& cases() {
-  static const std::vector<GoldenCase> all = {
+// Each program's cases, instantiated as a test suite of the program's name
+// (the CTest labels are given by that name).
+std::vector<GoldenCase> jetpath_cases() {
+  return {
       jetpath_case("warm_round", "examples/warm_round.dck"),
       jetpath_case("brine_slot", "examples/brine_slot.dck"),
       jetpath_case("round_current", "tests/golden/inputs/round_current.dck"),
       jetpath_case("slot_current", "tests/golden/inputs/slot_current.dck"),
       jetpath_case("step_limit", "tests/golden/inputs/step_limit.dck"),
       jetpath_case("stalled", "tests/golden/inputs/stalled.dck"),
+  };
+}
+
+std::vector<GoldenCase> scatgrd_cases() {
+  return {
       {"survey_scatgrd",
        SCATGRD_EXE,
        {"survey.xyzc"},
        {{"examples/survey.xyzc", "survey.xyzc"}},
        {"scatgrd.dat", "scatgrd.tb3"},
        {}},
-      // The example study's sowgen run reads the grid the survey case gave.
-      {"survey_sowgen",
-       SOWGEN_EXE,
-       {"plume", "100000", "2"},
-       {{"examples/PLUME.p2d", "PLUME.p2d"}, {"tests/golden/survey_scatgrd/scatgrd.tb3", "PLUME.tb3"}},
-       {"SOWGEN.LOG", "PLUME.grq"},
-       {"PLUME.sed"}},
       {"survey_2d_scatgrd",
        SCATGRD_EXE,
        {"survey_2d.xyc", "40", "25"},
@@ -76,7 +76,18 @@ const std::vector<GoldenCase>& cases() {
        {"scatgrd.dat", "scatgrd.tb2"},
        {}},
   };
-  return all;
+}
+
+std::vector<GoldenCase> sowgen_cases() {
+  return {
+      // The example study's sowgen run reads the grid the survey case gave.
+      {"survey_sowgen",
+       SOWGEN_EXE,
+       {"plume", "100000", "2"},
+       {{"examples/PLUME.p2d", "PLUME.p2d"}, {"tests/golden/survey_scatgrd/scatgrd.tb3", "PLUME.tb3"}},
+       {"SOWGEN.LOG", "PLUME.grq"},
+       {"PLUME.sed"}},
+  };
 }
 
 std::string source_path(const std::string& relative) {
@@ -149,10 +160,10 @@ TEST_P(Golden, ConsoleStatusAndFilesAreUnchanged) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Golden, testing::ValuesIn(cases()),
-                         // Not "info": the macro's own function has a parameter of that name.
-                         [](const testing::TestParamInfo<GoldenCase>& run) {
-                           return run.param.name;
-                         });
+std::string case_name(const testing::TestParamInfo<GoldenCase>& run) { return run.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(jetpath, Golden, testing::ValuesIn(jetpath_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(scatgrd, Golden, testing::ValuesIn(scatgrd_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(sowgen, Golden, testing::ValuesIn(sowgen_cases()), case_name);
 
 }  // namespace
