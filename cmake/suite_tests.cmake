@@ -8,7 +8,8 @@ endif()
 
 # Each man page renders without a warning from groff and man, and lists the
 # exit statuses or error codes of the table in the program's document,
-# doc/<name>.md. Skipped when neither groff nor man is installed.
+# doc/<name>.md. Skipped when neither groff nor man is installed; with
+# PLUME_REQUIRE_TOOLS=1 a missing one fails instead.
 foreach(page IN LISTS PLUME_MAN_PAGES)
   get_filename_component(name ${page} NAME_WE)
   add_test(NAME man.${name}

@@ -1,6 +1,7 @@
-// The test command's own checks: the label check names every test that
-// lacks a program label, a kind label or a time limit, and passes a build
-// whose tests have all three.
+// The test command and its checks: a missing tool is a skip, and a failure
+// under PLUME_REQUIRE_TOOLS=1; the label check names every test that lacks a
+// program label, a kind label or a time limit, and passes a build whose
+// tests have all three.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +21,93 @@ using blackbox::RunResult;
 using blackbox::TempDir;
 
 const std::string kTools = std::string(PROJECT_SOURCE_DIR) + "/tools/";
+
+// The full path of `name` on this process's PATH, or "" when it is not there.
+std::string on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return "";
+}
+
+// A folder of links to the few commands the scripts need besides the tools
+// they look for, used as the whole PATH of a run: there, groff, man and
+// clang++ are missing.
+struct BareBin {
+  TempDir dir;
+  BareBin() {
+    for (const char* command :
+         {"bash", "basename", "cat", "dirname", "grep", "mktemp", "rm", "sed"}) {
+      const std::string found = on_path(command);
+      if (found.empty()) throw std::runtime_error(std::string("no ") + command + " on PATH");
+      std::filesystem::create_symlink(found, dir.file(command));
+    }
+  }
+};
+
+// Runs a script of tools/ in a scratch folder with nothing in its
+// environment but a PATH of `bin` and, when `require` is set, the switch.
+RunResult run_bare(const BareBin& bin, bool require, const std::vector<std::string>& script) {
+  TempDir dir;
+  std::vector<std::string> args = {"-i", "PATH=" + bin.dir.path};
+  if (require) args.push_back("PLUME_REQUIRE_TOOLS=1");
+  args.push_back(bin.dir.file("bash"));
+  args.insert(args.end(), script.begin(), script.end());
+  return blackbox::run_program("/usr/bin/env", args, dir.path);
+}
+
+struct MissingToolCase {
+  const char* what;
+  std::vector<std::string> script;  // below tools/, then its arguments
+  bool require;
+  int status;
+  std::string output;  // what the check prints, standard output then standard error
+};
+
+TEST(MissingTools, SkipWithoutTheSwitchAndFailWithIt) {
+  const std::string page = std::string(PROJECT_BINARY_DIR) + "/man/jetpath.1";
+  const std::vector<MissingToolCase> cases = {
+      {"groff and man", {"check-man", page, PROJECT_VERSION}, false, 77,
+       "neither groff nor man is installed: " + page + " not rendered\n"},
+      {"groff and man", {"check-man", page, PROJECT_VERSION}, true, 1,
+       "FAIL: groff man not installed (Debian: groff-base, man-db) and PLUME_REQUIRE_TOOLS=1: " +
+           page + " not checked\n"},
+      // Before it builds anything.
+      {"clang++", {"run-tests"}, true, 1,
+       "FAIL: clang++ is not installed (Debian: clang) and PLUME_REQUIRE_TOOLS=1\n"},
+  };
+  const BareBin bin;
+  for (const MissingToolCase& c : cases) {
+    std::vector<std::string> script = c.script;
+    script[0] = kTools + script[0];
+    const RunResult r = run_bare(bin, c.require, script);
+    EXPECT_EQ(r.status, c.status) << c.what << (c.require ? ", switch on" : "") << "\n" << r.out
+                                  << r.err;
+    EXPECT_EQ(r.out + r.err, c.output) << c.what << (c.require ? ", switch on" : "");
+  }
+}
+
+// With groff there and man missing, the page is still rendered by groff;
+// only the switch turns the missing man into a failure. The groff here
+// accepts every page, as a page without a warning is accepted.
+TEST(MissingTools, OneOfTwoMissingFailsOnlyWithTheSwitch) {
+  const std::string page = std::string(PROJECT_BINARY_DIR) + "/man/jetpath.1";
+  const BareBin bin;
+  blackbox::write_file(bin.dir.file("groff"), "#!" + bin.dir.file("bash") + "\nexit 0\n");
+  std::filesystem::permissions(bin.dir.file("groff"), std::filesystem::perms::owner_all);
+  const std::vector<std::string> script = {kTools + "check-man", page, PROJECT_VERSION};
+
+  const RunResult plain = run_bare(bin, false, script);
+  EXPECT_EQ(plain.status, 0) << plain.out << plain.err;
+  const RunResult required = run_bare(bin, true, script);
+  EXPECT_EQ(required.status, 1) << required.out << required.err;
+  EXPECT_EQ(required.out, "FAIL: man not installed (Debian: groff-base, man-db) and "
+                          "PLUME_REQUIRE_TOOLS=1: " + page + " not checked\n");
+}
 
 // A scratch CMake project (no compiler) whose tests are `tests`, configured;
 // returns its build folder.
