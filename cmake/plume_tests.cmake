@@ -24,6 +24,14 @@
 set(PLUME_TEST_PROGRAMS jetpath scatgrd sowgen riverplume common)
 set(PLUME_TEST_KINDS unit blackbox golden physics fuzz memcheck install)
 
+# The example study's programs under valgrind's memcheck (the CI gate turns
+# this on; valgrind cannot run the sanitizer build's programs).
+option(PLUME_TEST_MEMCHECK "Run the example study's programs under valgrind's memcheck" OFF)
+if(PLUME_TEST_MEMCHECK AND (PLUME_SANITIZE OR PLUME_FUZZ))
+  message(WARNING "PLUME_TEST_MEMCHECK: memcheck cannot run sanitized programs; left out")
+  set(PLUME_TEST_MEMCHECK OFF)
+endif()
+
 # Seconds the binary may take to list its cases at build time; a loaded
 # machine or a sanitizer build can be slow to start one.
 set(PLUME_TEST_DISCOVERY_SECONDS 60)

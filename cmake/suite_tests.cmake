@@ -1,6 +1,7 @@
 # Tests of the suite as a whole rather than of one module: the man pages, the
 # install, the build without GoogleTest, the example study against a
-# reference build, and the check that every test is labelled. Included after install.cmake, whose lists of programs and
+# reference build and under valgrind's memcheck, and the check that every
+# test is labelled. Included after install.cmake, whose lists of programs and
 # man pages they use. The labels are those of cmake/plume_tests.cmake.
 if(NOT BUILD_TESTING)
   return()
@@ -52,6 +53,22 @@ add_test(NAME study.same_as_reference
                  $<TARGET_FILE:riverplume>)
 set_tests_properties(study.same_as_reference PROPERTIES
                      LABELS "common;blackbox" TIMEOUT 600 SKIP_RETURN_CODE 77)
+
+# The example study with one program at a time under valgrind's memcheck,
+# which sees what AddressSanitizer does not: reads of uninitialised memory.
+# Any error, or a block definitely lost at the end, fails the program's test.
+# Skipped when valgrind is not installed; with PLUME_REQUIRE_TOOLS=1 that fails.
+if(PLUME_TEST_MEMCHECK)
+  foreach(program IN LISTS PLUME_PROGRAMS)
+    add_test(NAME memcheck.${program}
+             COMMAND bash ${PROJECT_SOURCE_DIR}/tools/check-memcheck ${program}
+                     ${PROJECT_SOURCE_DIR}/examples/run_study.sh
+                     $<TARGET_FILE:jetpath> $<TARGET_FILE:scatgrd> $<TARGET_FILE:sowgen>
+                     $<TARGET_FILE:riverplume>)
+    set_tests_properties(memcheck.${program} PROPERTIES
+                         LABELS "${program};memcheck" TIMEOUT 900 SKIP_RETURN_CODE 77)
+  endforeach()
+endif()
 
 # Every test of this build, GoogleTest cases included, carries a program
 # label, a kind label and a time limit. The fuzz build runs only its smoke

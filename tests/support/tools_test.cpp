@@ -35,8 +35,8 @@ std::string on_path(const std::string& name) {
 }
 
 // A folder of links to the few commands the scripts need besides the tools
-// they look for, used as the whole PATH of a run: there, groff, man and
-// clang++ are missing.
+// they look for, used as the whole PATH of a run: there, groff, man,
+// valgrind and clang++ are missing.
 struct BareBin {
   TempDir dir;
   BareBin() {
@@ -76,6 +76,10 @@ TEST(MissingTools, SkipWithoutTheSwitchAndFailWithIt) {
       {"groff and man", {"check-man", page, PROJECT_VERSION}, true, 1,
        "FAIL: groff man not installed (Debian: groff-base, man-db) and PLUME_REQUIRE_TOOLS=1: " +
            page + " not checked\n"},
+      {"valgrind", {"check-memcheck", "--run", "/bin/true"}, false, 77,
+       "valgrind is not installed (Debian: valgrind): memcheck not run\n"},
+      {"valgrind", {"check-memcheck", "--run", "/bin/true"}, true, 1,
+       "FAIL: valgrind is not installed (Debian: valgrind) and PLUME_REQUIRE_TOOLS=1\n"},
       // Before it builds anything.
       {"clang++", {"run-tests"}, true, 1,
        "FAIL: clang++ is not installed (Debian: clang) and PLUME_REQUIRE_TOOLS=1\n"},
