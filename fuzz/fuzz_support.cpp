@@ -4,21 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
-
-extern "C" void* __real_calloc(std::size_t count, std::size_t size);
-extern "C" void* __wrap_calloc(std::size_t count, std::size_t size);
 
 namespace plume_fuzz {
 
 namespace {
-
-constexpr int kMaxBlocks = 64;  // a reader takes at most four blocks per run
-
-void* blocks[kMaxBlocks];
-int block_count = 0;
-bool recording = false;  // only while a reader runs: the fuzzer's own code is linked wrapped too
 
 std::string scratch;       // the scratch directory, once made
 const char* input_name;    // the last input file written there
@@ -52,19 +42,15 @@ int home = -1;  // the directory the fuzzer was started in
 
 }  // namespace
 
-void throw_stop(int code) { throw Stop{code}; }
-
 InScratch::InScratch() {
   if (home < 0) home = open(".", O_RDONLY | O_DIRECTORY);
   if (home < 0 || chdir(scratch_directory().c_str()) != 0) {
     std::perror("scratch directory");
     std::abort();
   }
-  recording = true;
 }
 
 InScratch::~InScratch() {
-  recording = false;
   if (fchdir(home) != 0) std::abort();
 }
 
@@ -87,21 +73,7 @@ std::FILE* input_file(const char* name, const std::uint8_t* data, std::size_t si
   return in;
 }
 
-void free_reader_blocks() {
-  for (int b = 0; b < block_count; ++b) std::free(blocks[b]);
-  block_count = 0;
-}
-
 }  // namespace plume_fuzz
-
-extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
-  using namespace plume_fuzz;
-  void* block = __real_calloc(count, size);
-  if (block == nullptr || !recording) return block;
-  if (block_count == kMaxBlocks) std::abort();  // blocks are freed after every input
-  blocks[block_count++] = block;
-  return block;
-}
 
 // The readers take blocks as large as the counts in the input say (up to
 // 16 GB for a grid axis); refusing those above 1 GB with a null pointer, as
