@@ -64,7 +64,8 @@ if(PLUME_TEST_MEMCHECK)
              COMMAND bash ${PROJECT_SOURCE_DIR}/tools/check-memcheck ${program}
                      ${PROJECT_SOURCE_DIR}/examples/run_study.sh
                      $<TARGET_FILE:jetpath> $<TARGET_FILE:scatgrd> $<TARGET_FILE:sowgen>
-                     $<TARGET_FILE:riverplume>)
+                     $<TARGET_FILE:riverplume> $<TARGET_FILE:riverplume_format_module>
+                     $<TARGET_PROPERTY:riverplume_format_module,RIVERPLUME_FROM_BIN>)
     set_tests_properties(memcheck.${program} PROPERTIES
                          LABELS "${program};memcheck" TIMEOUT 900 SKIP_RETURN_CODE 77)
   endforeach()
