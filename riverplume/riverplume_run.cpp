@@ -1,6 +1,7 @@
 #include "riverplume/riverplume_run.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "riverplume/cases/run_command.h"
 #include "riverplume/cases/sweep.h"
 #include "riverplume/check/check.h"
+#include "riverplume/draw/along_view.h"
 #include "riverplume/draw/grid_view.h"
 #include "riverplume/draw/path_view.h"
 #include "riverplume/draw/seeds_view.h"
@@ -21,6 +23,8 @@
 #include "riverplume/file_lookup.h"
 #include "riverplume/report.h"
 #include "riverplume/suite_files/grid_file.h"
+#include "riverplume/suite_files/jetpath_console.h"
+#include "riverplume/suite_files/line_file.h"
 #include "riverplume/suite_files/path_files.h"
 #include "riverplume/suite_files/seed_files.h"
 
@@ -64,16 +68,27 @@ constexpr const char* kUsage =
 
 constexpr const char* kPlotUsage =
     "usage: riverplume plot path [DIR] [-o SVG]\n"
-    "       riverplume plot grid FILE [-o SVG]\n"
+    "       riverplume plot along [DIR] [-o SVG] [--units us|si]\n"
+    "       riverplume plot grid FILE [-o SVG] [--level L] [--aspect equal|fill|N]\n"
     "       riverplume plot seeds PREFIX [-o SVG]\n"
     "\n"
     "Draws one picture as a standalone SVG file and prints \"wrote FILE\".\n"
     "  path    the side view of a jetpath run: jetpath.bou, jetpath.vel and\n"
-    "          jetpath.dif in DIR (default .) -> DIR/jetpath.svg\n"
+    "          jetpath.dif in DIR (default .), and jetpath.txt when it is there\n"
+    "          (the jet's geometry, for the plume arrows' speeds) -> DIR/jetpath.svg\n"
+    "  along   the dilution and the excess temperature and salinity along the\n"
+    "          path of a jetpath run: jetpath.txt and jetpath.bou in DIR\n"
+    "          -> DIR/jetpath-along.svg\n"
     "  grid    the colour map of a .tb2 or .tb3 grid table -> FILE.svg\n"
     "  seeds   the outline PREFIX.p2d and the seeds PREFIX.sed of a sowgen run, in\n"
     "          plan view; PREFIX as given to sowgen, in either case -> PREFIX.svg\n"
-    "  -o SVG  write the picture to SVG instead\n";
+    "  -o SVG       write the picture to SVG instead\n"
+    "  --units U    along: distances and temperatures in us (ft, degF, the\n"
+    "               default) or si (m, degC)\n"
+    "  --level L    grid: a contour line at L, log10 of ug/l (sowgen's threshold)\n"
+    "  --aspect A   grid: equal (one scale on X and Y, and on X and Z), fill (the\n"
+    "               panels filled), or N (Y and Z drawn N times X's scale); by\n"
+    "               default one scale unless a panel would be too thin to read\n";
 
 constexpr const char* kReportUsage =
     "usage: riverplume report STUDY_DIR [-o HTML]\n"
@@ -99,11 +114,16 @@ constexpr const char* kHelpUsage =
     "\n"
     "Prints the usage of riverplume, or of one of its commands.\n";
 
-// The command line after the subcommand: at most one operand and -o OUTPUT.
+// The command line after the subcommand: at most one operand, -o OUTPUT
+// and the options of the pictures, each in the words that name it.
 struct Arguments {
   std::vector<std::string> operands;
   std::string output;
+  std::optional<std::string> level, aspect, units, title;
 };
+
+// The options a command takes besides -o.
+enum OptionSet : unsigned { kNoOptions = 0, kLevel = 1, kAspect = 2, kUnits = 4, kTitle = 8 };
 
 // What a command of one result gives: the text for standard output, or its
 // failure.
@@ -131,9 +151,17 @@ Expected<Arguments> parse_arguments(int argc, char** argv, int first, const char
   Arguments arguments;
   for (int n = first; n < argc; ++n) {
     const std::string word = argv[n];
+    std::optional<std::string>* option = word == "--level"    ? &arguments.level
+                                         : word == "--aspect" ? &arguments.aspect
+                                         : word == "--units"  ? &arguments.units
+                                         : word == "--title"  ? &arguments.title
+                                                              : nullptr;
     if (word == "-o") {
       if (n + 1 >= argc) return failure(Status::kUsage, "-o needs a file name\n%s", usage);
       arguments.output = argv[++n];
+    } else if (option != nullptr) {
+      if (n + 1 >= argc) return failure(Status::kUsage, "%s needs a value\n%s", word.c_str(), usage);
+      *option = argv[++n];
     } else if (word.size() > 1 && word[0] == '-') {
       return failure(Status::kUsage, "unknown option %s\n%s", word.c_str(), usage);
     } else {
@@ -143,6 +171,65 @@ Expected<Arguments> parse_arguments(int argc, char** argv, int first, const char
   if (arguments.operands.size() > 1)
     return failure(Status::kUsage, "too many arguments for %s\n%s", name, usage);
   return arguments;
+}
+
+// A command given an option it does not take stops on it.
+Outcome refuse_other_options(const Arguments& arguments, unsigned allowed, const char* name,
+                             const char* usage) {
+  const std::pair<const std::optional<std::string>*, std::pair<OptionSet, const char*>> options[] = {
+      {&arguments.level, {kLevel, "--level"}},
+      {&arguments.aspect, {kAspect, "--aspect"}},
+      {&arguments.units, {kUnits, "--units"}},
+      {&arguments.title, {kTitle, "--title"}}};
+  for (const auto& [value, option] : options)
+    if (value->has_value() && (allowed & option.first) == 0)
+      return failure(Status::kUsage, "%s takes no %s\n%s", name, option.second, usage);
+  return Done{};
+}
+
+Expected<UnitSystem> units_option(const Arguments& arguments, const char* usage) {
+  if (!arguments.units || *arguments.units == "us") return UnitSystem::kUs;
+  if (*arguments.units == "si") return UnitSystem::kSi;
+  return failure(Status::kUsage, "--units is us or si, not %s\n%s", arguments.units->c_str(), usage);
+}
+
+Expected<GridViewOptions> grid_options(const Arguments& arguments) {
+  GridViewOptions options;
+  if (arguments.level) {
+    double level = 0;
+    if (!whole_number(*arguments.level, level) || !std::isfinite(level))
+      return failure(Status::kUsage, "--level needs a finite number (log10 of ug/l), not %s\n%s",
+                     arguments.level->c_str(), kPlotUsage);
+    options.level = level;
+  }
+  if (arguments.aspect) {
+    const std::string& aspect = *arguments.aspect;
+    double factor = 0;
+    if (aspect == "equal") {
+      options.aspect = Aspect::kEqual;
+    } else if (aspect == "fill") {
+      options.aspect = Aspect::kFill;
+    } else if (whole_number(aspect, factor) && std::isfinite(factor) && factor > 0 &&
+               factor <= kMaxExaggeration) {
+      options.aspect = Aspect::kFactor;
+      options.factor = factor;
+    } else {
+      return failure(Status::kUsage, "--aspect is equal, fill or a number from above 0 to %g, not %s\n%s",
+                     kMaxExaggeration, aspect.c_str(), kPlotUsage);
+    }
+  }
+  return options;
+}
+
+// The name of a run folder as a title shows it: "run1/" normalises to a
+// path ending in an empty file name.
+Expected<std::string> folder_name(const std::string& dir) {
+  const Expected<std::filesystem::path> absolute = absolute_path(dir);
+  if (!absolute) return absolute.error();
+  const std::filesystem::path folder = absolute->lexically_normal();
+  std::string name = folder.filename().string();
+  if (name.empty()) name = folder.parent_path().filename().string();
+  return name;
 }
 
 std::string join(const std::string& dir, const std::string& name) {
@@ -156,31 +243,60 @@ Printout write_output(const std::string& path, const std::string& bytes) {
 }
 
 Printout run_path(const Arguments& arguments) {
+  if (const Outcome refused = refuse_other_options(arguments, kNoOptions, "plot path", kPlotUsage); !refused)
+    return refused.error();
   const std::string dir = arguments.operands.empty() ? "." : arguments.operands[0];
   const Expected<PathFiles> files =
       read_path_files(join(dir, "jetpath.bou"), join(dir, "jetpath.vel"), join(dir, "jetpath.dif"));
   if (!files) return files.error();
+  // The console, when the run kept it, says whether the jet is round or a
+  // slot, and so which profile factor the plume's arrows carry.
+  PathViewOptions options;
+  const std::string console_path = join(dir, "jetpath.txt");
+  const Expected<bool> kept = path_exists(console_path);
+  if (!kept) return kept.error();
+  if (*kept) {
+    const Expected<JetpathConsole> console = read_jetpath_console(console_path);
+    if (!console) return console.error();
+    options.profile_factor = console->round_jet ? kRoundJetProfileFactor : kSlotJetProfileFactor;
+  }
   const std::string output = arguments.output.empty() ? join(dir, "jetpath.svg") : arguments.output;
-  const Expected<std::filesystem::path> absolute = absolute_path(dir);
-  if (!absolute) return absolute.error();
-  const std::filesystem::path folder = absolute->lexically_normal();
-  // "run1/" normalises to a path ending in an empty file name.
-  std::string name = folder.filename().string();
-  if (name.empty()) name = folder.parent_path().filename().string();
-  const Svg svg = draw_path_view(*files, "Plume path: " + name + " (jetpath)");
+  const Expected<std::string> name = folder_name(dir);
+  if (!name) return name.error();
+  const Svg svg = draw_path_view(*files, "Plume path: " + *name + " (jetpath)", options);
+  return write_output(output, svg.text);
+}
+
+Printout run_along(const Arguments& arguments) {
+  if (const Outcome refused = refuse_other_options(arguments, kUnits, "plot along", kPlotUsage); !refused)
+    return refused.error();
+  const Expected<UnitSystem> units = units_option(arguments, kPlotUsage);
+  if (!units) return units.error();
+  const std::string dir = arguments.operands.empty() ? "." : arguments.operands[0];
+  const Expected<RunFolder> run = read_run_folder(dir);
+  if (!run) return run.error();
+  const std::string output = arguments.output.empty() ? join(dir, "jetpath-along.svg") : arguments.output;
+  const Expected<std::string> name = folder_name(dir);
+  if (!name) return name.error();
+  const Svg svg = draw_along_view(run->console, run->s, "Along the path: " + *name + " (jetpath)", *units);
   return write_output(output, svg.text);
 }
 
 Printout run_grid(const Arguments& arguments) {
   if (arguments.operands.empty())
     return failure(Status::kUsage, "plot grid needs a file\n%s", kPlotUsage);
+  if (const Outcome refused = refuse_other_options(arguments, kLevel | kAspect, "plot grid", kPlotUsage); !refused)
+    return refused.error();
+  const Expected<GridViewOptions> options = grid_options(arguments);
+  if (!options) return options.error();
   const std::string& file = arguments.operands[0];
   const Expected<GridTable> grid = read_grid_table(file);
   if (!grid) return grid.error();
   const std::string output = arguments.output.empty() ? file + ".svg" : arguments.output;
   const std::string name = std::filesystem::path(file).filename().string();
-  const Svg svg = draw_grid_view(*grid, "Gridded log10 concentration: " + name);
-  return write_output(output, svg.text);
+  const Expected<Svg> svg = draw_grid_view(*grid, "Gridded log10 concentration: " + name, *options);
+  if (!svg) return svg.error();
+  return write_output(output, svg->text);
 }
 
 // Whether the seed file or the outline of `prefix` is there.
@@ -206,6 +322,8 @@ Expected<std::string> seed_prefix(const std::string& typed) {
 }
 
 Printout run_seeds(const Arguments& arguments) {
+  if (const Outcome refused = refuse_other_options(arguments, kNoOptions, "plot seeds", kPlotUsage); !refused)
+    return refused.error();
   if (arguments.operands.empty())
     return failure(Status::kUsage, "plot seeds needs a prefix\n%s", kPlotUsage);
   const Expected<std::string> prefix = seed_prefix(arguments.operands[0]);
@@ -242,15 +360,16 @@ bool asks_for_help(int argc, char** argv, int first) {
 // riverplume plot KIND ...: one picture.
 Printout run_plot(int argc, char** argv) {
   if (argc < 3)
-    return failure(Status::kUsage, "plot needs what to draw: path, grid or seeds\n%s", kPlotUsage);
+    return failure(Status::kUsage, "plot needs what to draw: path, along, grid or seeds\n%s", kPlotUsage);
   if (asks_for_help(argc, argv, 2)) return std::string(kPlotUsage);
   const std::string kind = argv[2];
   const Expected<Arguments> arguments = parse_arguments(argc, argv, 3, argv[2], kPlotUsage);
   if (!arguments) return arguments.error();
   if (kind == "path") return run_path(*arguments);
+  if (kind == "along") return run_along(*arguments);
   if (kind == "grid") return run_grid(*arguments);
   if (kind == "seeds") return run_seeds(*arguments);
-  return failure(Status::kUsage, "plot cannot draw %s: path, grid or seeds\n%s", kind.c_str(),
+  return failure(Status::kUsage, "plot cannot draw %s: path, along, grid or seeds\n%s", kind.c_str(),
                  kPlotUsage);
 }
 

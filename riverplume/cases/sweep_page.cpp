@@ -11,6 +11,7 @@
 
 #include "riverplume/draw/axes.h"
 #include "riverplume/draw/colour.h"
+#include "riverplume/draw/geometry.h"
 #include "riverplume/cases/case_files.h"
 #include "riverplume/text.h"
 
@@ -35,18 +36,14 @@ constexpr double kLabelOffset = 4;        // pixels between a curve's end and it
 constexpr double kLabelBelow = 16;        // ... for a name below the end
 constexpr double kLabelRightFraction = 0.7;  // of the frame's width: names right of it go left
 
-constexpr const char* kCss =
-    ".frame { fill: none; stroke: #333; stroke-width: 1; }\n"
-    ".grid-line { stroke: #000; stroke-opacity: 0.12; stroke-width: 1; }\n"
-    ".tick { stroke: #333; stroke-width: 1; }\n"
-    ".title { font-size: 15px; font-weight: bold; }\n"
-    ".axis-title { font-size: 13px; }\n"
-    ".bed { stroke: #7a5c2e; stroke-width: 2; }\n"
-    ".surface { stroke: #1f5fa8; stroke-width: 1.5; stroke-dasharray: 6 3; }\n"
-    ".case-line { fill: none; stroke-width: 1.6; stroke-opacity: 0.85; }\n"
-    ".case-line.thin { stroke-width: 0.7; stroke-opacity: 0.6; }\n"
-    ".case-line.extreme { stroke-width: 2.4; stroke-opacity: 1; }\n"
-    ".case-name { font-size: 12px; font-weight: bold; }\n";
+const std::vector<ClassStyle> kStyles = {
+    {"bed", R"(stroke="#7a5c2e" stroke-width="2")"},
+    {"surface", R"(stroke="#1f5fa8" stroke-width="1.5" stroke-dasharray="6 3")"},
+    {"case-line", R"(fill="none" stroke-width="1.6")"},
+    {"thin", R"(stroke-width="0.7")"},  // with case-line, from kManyCases on
+    {"extreme", R"(stroke-width="2.4")"},
+    {"case-name", R"(font-size="12" font-weight="bold")"},
+};
 
 // Room for the end of the page after its table's rows.
 constexpr std::size_t kPageEndBytes = 64;
@@ -121,18 +118,7 @@ std::vector<Point> thinned(const Frame& frame, const std::vector<Point>& data) {
   std::vector<Point> points;
   for (const Point& p : data)
     if (std::isfinite(p.x) && std::isfinite(p.y)) points.push_back(to_pixels(frame, p));
-  std::vector<Point> out;
-  for (std::size_t n = 0; n < points.size(); ++n) {
-    if (!out.empty() && n + 1 < points.size()) {
-      const Point a = out.back(), b = points[n + 1], p = points[n];
-      const double length = std::hypot(b.x - a.x, b.y - a.y);
-      const double off = length > 0 ? std::fabs((b.x - a.x) * (a.y - p.y) - (a.x - p.x) * (b.y - a.y)) / length
-                                    : std::hypot(p.x - a.x, p.y - a.y);
-      if (off < kLeastDeviation) continue;
-    }
-    out.push_back(points[n]);
-  }
-  return out;
+  return thinned_line(points, kLeastDeviation);
 }
 
 // One picture: the frame, the curves (`pick` chooses a case's curve), the
@@ -188,6 +174,7 @@ std::string curve_piece(const Drawing& d, const PageCase& c, const Shading& shad
                         const std::string& width_class) {
   if (!shade.value[n] || n == shade.lowest || n == shade.highest) return "";
   Svg piece;
+  piece.styles = kStyles;  // drawn apart from the picture, in its look
   const std::string colour = colour_text(scale_colour(scale_position(*shade.value[n], shade.lo, shade.hi)));
   svg_group_begin(piece, "case", "stroke=\"" + colour + "\"");
   svg_polyline(piece, thinned(d.frame, d.chart.pick(c.curve)), false, width_class);
@@ -230,7 +217,7 @@ void draw_curves(Svg& svg, const Drawing& d, const std::vector<PageCase>& cases,
 std::string finish_drawing(const Drawing& d, const std::vector<PageCase>& cases, const Shading& shade) {
   const Frame& frame = d.frame;
   Svg svg;
-  svg_begin(svg, kWidth, kHeight, d.chart.title, kCss);
+  svg_begin(svg, kWidth, kHeight, d.chart.title, kStyles);
   svg_text(svg, {kMarginLeft, 26}, d.chart.title, "title");
   draw_axes(svg, frame, d.xt, d.yt, d.chart.x_title, d.chart.y_title);
   if (d.side_view) {

@@ -96,6 +96,11 @@ double y_scale(const Frame& frame) { return frame.height / (frame.y1 - frame.y0)
 
 Frame equal_scale_frame(double left, double top, double max_width, double max_height,
                         double x0, double x1, double y0, double y1) {
+  return exaggerated_frame(left, top, max_width, max_height, x0, x1, y0, y1, 1);
+}
+
+Frame exaggerated_frame(double left, double top, double max_width, double max_height, double x0,
+                        double x1, double y0, double y1, double exaggeration) {
   Frame frame;
   frame.left = left;
   frame.top = top;
@@ -103,10 +108,46 @@ Frame equal_scale_frame(double left, double top, double max_width, double max_he
   frame.x1 = x1;
   frame.y0 = y0;
   frame.y1 = y1;
-  const double scale = std::min(max_width / (x1 - x0), max_height / (y1 - y0));
+  const double scale = std::min(max_width / (x1 - x0), max_height / (exaggeration * (y1 - y0)));
   frame.width = scale * (x1 - x0);
-  frame.height = scale * (y1 - y0);
+  frame.height = scale * exaggeration * (y1 - y0);
   return frame;
+}
+
+double round_below(double value) {
+  const double power = std::pow(10.0, std::floor(std::log10(value)));
+  for (double m : {5.0, 2.5, 2.0, 1.0})
+    if (m * power <= value * (1 + 1e-12)) return m * power;
+  return power;
+}
+
+Ticks log_ticks(double lo, double hi) {
+  Ticks ticks;
+  ticks.lo = std::log10(lo);
+  ticks.hi = std::log10(hi);
+  if (!(lo > 0) || !(hi > lo) || !std::isfinite(hi)) return ticks;
+  constexpr double kFewDecades = 3;
+  const double decades = ticks.hi - ticks.lo;
+  std::vector<double> mantissas = {1};
+  if (decades < 1) mantissas = {1, 2, 3, 5};
+  else if (decades < kFewDecades) mantissas = {1, 2, 5};
+  const int first = static_cast<int>(std::floor(ticks.lo));
+  const int last = static_cast<int>(std::ceil(ticks.hi));
+  for (int e = first; e <= last; ++e)
+    for (double m : mantissas) {
+      const double value = tick_value(1, m, e);
+      if (value < lo * (1 - 1e-12) || value > hi * (1 + 1e-12)) continue;
+      ticks.values.push_back(std::log10(value));
+      ticks.labels.push_back(value < kSmallestPlainStep || value >= kLargestPlainTick
+                                 ? exponent_text(value, 0)
+                                 : number_text(value, std::max(0, -e)));
+    }
+  return ticks;
+}
+
+std::string tick_text(const Ticks& ticks, std::size_t n) {
+  if (n < ticks.labels.size()) return ticks.labels[n];
+  return tick_label(ticks, ticks.values[n]);
 }
 
 void draw_axes(Svg& svg, const Frame& frame, const Ticks& x_ticks, const Ticks& y_ticks,
@@ -127,23 +168,24 @@ void draw_axes(Svg& svg, const Frame& frame, const Ticks& x_ticks, const Ticks& 
   svg_group_end(svg);
   svg_rect(svg, frame.left, frame.top, frame.width, frame.height, "frame");
   svg_group_begin(svg, "axis x-axis");
-  for (double x : x_ticks.values) {
-    const double px = to_pixels(frame, {x, frame.y0}).x;
+  for (std::size_t n = 0; n < x_ticks.values.size(); ++n) {
+    const double px = to_pixels(frame, {x_ticks.values[n], frame.y0}).x;
     if (px < frame.left - 0.5 || px > right + 0.5) continue;
     svg_line(svg, {px, bottom}, {px, bottom + kTickLength}, "tick");
-    svg_text(svg, {px, bottom + kTickLength + kTickLabelGap + kFontSize}, tick_label(x_ticks, x),
+    svg_text(svg, {px, bottom + kTickLength + kTickLabelGap + kFontSize}, tick_text(x_ticks, n),
              "tick-label", Anchor::kMiddle);
   }
-  svg_text(svg, {frame.left + frame.width / 2, bottom + kTitleGapX}, x_title, "axis-title",
-           Anchor::kMiddle);
+  if (!x_title.empty())
+    svg_text(svg, {frame.left + frame.width / 2, bottom + kTitleGapX}, x_title, "axis-title",
+             Anchor::kMiddle);
   svg_group_end(svg);
   svg_group_begin(svg, "axis y-axis");
-  for (double y : y_ticks.values) {
-    const double py = to_pixels(frame, {frame.x0, y}).y;
+  for (std::size_t n = 0; n < y_ticks.values.size(); ++n) {
+    const double py = to_pixels(frame, {frame.x0, y_ticks.values[n]}).y;
     if (py < frame.top - 0.5 || py > bottom + 0.5) continue;
     svg_line(svg, {frame.left - kTickLength, py}, {frame.left, py}, "tick");
     svg_text(svg, {frame.left - kTickLength - kTickLabelGap, py + kFontSize / 3},
-             tick_label(y_ticks, y), "tick-label", Anchor::kEnd);
+             tick_text(y_ticks, n), "tick-label", Anchor::kEnd);
   }
   const Point title{frame.left - kTitleGapY, frame.top + frame.height / 2};
   svg_text(svg, title, y_title, "axis-title", Anchor::kMiddle, -90);

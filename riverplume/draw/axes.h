@@ -19,6 +19,7 @@ struct Ticks {
   std::vector<double> values;
   int decimals = 0;  // decimals every label needs to show the step exactly
   bool exponent_form = false;  // labels as "2.5e+70": the plain text would be too long
+  std::vector<std::string> labels;  // when given, one per value, in place of tick_label's
 };
 
 // Ticks of the exponent form: a step below kSmallestPlainStep or a tick of
@@ -60,8 +61,28 @@ double y_scale(const Frame& frame);
 Frame equal_scale_frame(double left, double top, double max_width, double max_height,
                         double x0, double x1, double y0, double y1);
 
+// The same with the y axis drawn `exaggeration` times the x axis's scale.
+Frame exaggerated_frame(double left, double top, double max_width, double max_height, double x0,
+                        double x1, double y0, double y1, double exaggeration);
+
+// The largest of 1, 2, 2.5 and 5 times a power of ten not above `value`
+// (a positive number), for scales and keys that read as round numbers.
+double round_below(double value);
+
+// Ticks of a logarithmic axis from lo to hi (both positive): the powers of
+// ten, with 2 and 5 times them where the range spans fewer than three
+// decades, 2, 3 and 5 where it spans less than one. The values, lo and hi
+// are their log10, for a frame in log10; the labels the numbers themselves
+// ("0.5", "20", "1000").
+Ticks log_ticks(double lo, double hi);
+
+// The label of the tick at place n: its own label when the ticks have
+// labels, else tick_label's.
+std::string tick_text(const Ticks& ticks, std::size_t n);
+
 // Draws the frame's border, light grid lines at the ticks, tick marks with
-// their labels below and left of the frame, and the axis titles.
+// their labels below and left of the frame, and the axis titles (an empty
+// x title is left out, for panels that share the x axis of the one below).
 void draw_axes(Svg& svg, const Frame& frame, const Ticks& x_ticks, const Ticks& y_ticks,
                const std::string& x_title, const std::string& y_title);
 

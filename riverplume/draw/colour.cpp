@@ -1,5 +1,6 @@
 #include "riverplume/draw/colour.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,7 @@ constexpr std::array<Rgb, 10> kViridis = {{
 constexpr int kBarSteps = 64;         // bands the bar is drawn with
 constexpr double kLabelGap = 4;       // pixels between the bar and its labels
 constexpr double kFontSize = 12;
+constexpr double kMinLabelSpacing = 15;  // pixels between the baselines of two bar labels
 
 // The label 10^value beside the tick `value`: three significant digits, or
 // "10^" and the tick's own label where the power is beyond what a double
@@ -56,6 +58,46 @@ std::string colour_text(Rgb colour) {
   return text;
 }
 
+namespace {
+
+// sRGB's transfer function undone: a channel of 0 to 255 as linear light.
+double linear_channel(int channel) {
+  constexpr double kLinearLimit = 0.04045;  // below it, sRGB is linear
+  constexpr double kLinearSlope = 12.92;
+  const double c = channel / 255.0;
+  return c <= kLinearLimit ? c / kLinearSlope : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+double relative_luminance(Rgb colour) {
+  return 0.2126 * linear_channel(colour.r) + 0.7152 * linear_channel(colour.g) +
+         0.0722 * linear_channel(colour.b);
+}
+
+double contrast_ratio(Rgb a, Rgb b) {
+  constexpr double kFlare = 0.05;  // WCAG's allowance for the screen's reflected light
+  const double la = relative_luminance(a), lb = relative_luminance(b);
+  return (std::max(la, lb) + kFlare) / (std::min(la, lb) + kFlare);
+}
+
+LabelColours label_colours(Rgb background) {
+  const Rgb black{0, 0, 0}, white{255, 255, 255};
+  if (contrast_ratio(black, background) >= contrast_ratio(white, background)) return {black, white};
+  return {white, black};
+}
+
+int colour_level(double value, double lo, double hi) {
+  const double t = scale_position(value, lo, hi);
+  if (!(t > 0)) return 0;  // also a nan, from a range wider than a double holds
+  if (t >= 1) return kColourLevels - 1;
+  return static_cast<int>(std::lround(t * (kColourLevels - 1)));
+}
+
+Rgb level_colour(int level) {
+  return scale_colour(static_cast<double>(level) / (kColourLevels - 1));
+}
+
 double scale_position(double value, double lo, double hi) {
   if (!(hi > lo)) return 0.5;
   return (value - lo) / (hi - lo);
@@ -75,9 +117,14 @@ void draw_colour_bar(Svg& svg, double left, double top, double width, double hei
   svg_group_end(svg);
   svg_rect(svg, left, top, width, height, "frame");
   const double right = left + width;
+  double last_label = -1e300;
   for (double v : ticks.values) {
     const double y = top + height - scale_position(v, ticks.lo, ticks.hi) * height;
     if (y < top - 0.5 || y > top + height + 0.5) continue;
+    // Ticks are drawn from the bottom up; a label that would touch the one
+    // below it is left out.
+    if (std::fabs(last_label - y) < kMinLabelSpacing) continue;
+    last_label = y;
     svg_line(svg, {right, y}, {right + kLabelGap, y}, "tick");
     svg_text(svg, {right + 2 * kLabelGap, y + kFontSize / 3}, tick_label(ticks, v),
              "tick-label", Anchor::kStart);

@@ -22,6 +22,33 @@ Rgb scale_colour(double t);
 // "#rrggbb".
 std::string colour_text(Rgb colour);
 
+// WCAG 2's relative luminance of an sRGB colour: 0 for black, 1 for white.
+double relative_luminance(Rgb colour);
+
+// WCAG 2's contrast ratio (L1 + 0.05) / (L2 + 0.05), the lighter colour's
+// luminance L1 above: from 1 (the same) to 21 (black on white).
+double contrast_ratio(Rgb a, Rgb b);
+
+// The colours of a label drawn on `background`: black or white ink,
+// whichever contrasts more with it (at least 4.58:1 on any colour), and a
+// halo of the other, so that the label also reads where it crosses into a
+// neighbouring colour.
+struct LabelColours {
+  Rgb ink;
+  Rgb halo;
+};
+LabelColours label_colours(Rgb background);
+
+// The number of colours a map is drawn in: the scale at t = n / (kColourLevels - 1).
+constexpr int kColourLevels = 256;
+
+// The level of `value` on a scale from `lo` to `hi`, 0 to kColourLevels - 1
+// (0 for a nan).
+int colour_level(double value, double lo, double hi);
+
+// The colour of a level.
+Rgb level_colour(int level);
+
 // The position of `value` on a scale from `lo` to `hi` (0.5 for a scale
 // without width).
 double scale_position(double value, double lo, double hi);

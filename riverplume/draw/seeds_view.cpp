@@ -23,17 +23,14 @@ constexpr double kPadding = 0.04;
 constexpr double kSeedRadius = 1.4;  // pixels
 constexpr int kMaxTicks = 8;
 
-constexpr const char* kCss =
-    ".frame { fill: none; stroke: #333; stroke-width: 1; }\n"
-    ".plot-area { fill: #f2f2f2; }\n"
-    ".grid-line { stroke: #000; stroke-opacity: 0.1; stroke-width: 1; }\n"
-    ".tick { stroke: #333; stroke-width: 1; }\n"
-    ".title { font-size: 15px; font-weight: bold; }\n"
-    ".axis-title, .bar-title { font-size: 13px; }\n"
-    ".outline { fill: none; stroke: #c0392b; stroke-width: 2; }\n"
-    ".vertex { fill: #c0392b; stroke: none; }\n"
-    ".seed { stroke: none; }\n"
-    ".seed-sample { fill: #21918c; }\n";
+const std::vector<ClassStyle> kStyles = {
+    {"plot-area", R"(fill="#f2f2f2")"},
+    {"grid-line", R"(stroke="#dadada" stroke-width="1")"},
+    {"outline", R"(fill="none" stroke="#c0392b" stroke-width="2")"},
+    {"vertex", R"(fill="#c0392b" stroke="none")"},
+    {"seed", R"(stroke="none")"},
+    {"seed-sample", R"(fill="#21918c")"},
+};
 
 }  // namespace
 
@@ -61,7 +58,7 @@ Svg draw_seeds_view(const std::vector<Point>& outline, const SeedChoice& seeds,
                                  legend_top + 4 * kLegendRowHeight + 10);
 
   Svg svg;
-  svg_begin(svg, width, height, title, kCss);
+  svg_begin(svg, width, height, title, kStyles);
   svg_text(svg, {kMarginLeft, 26}, title, "title");
   svg_rect(svg, frame.left, frame.top, frame.width, frame.height, "plot-area");
   draw_axes(svg, frame, nice_ticks(frame.x0, frame.x1, kMaxTicks),

@@ -56,6 +56,22 @@ std::string_view udunits_unit(Quantity quantity, UnitSystem system) {
   return "";
 }
 
+std::string_view display_unit(Quantity quantity, UnitSystem system) {
+  const bool si = system == UnitSystem::kSi;
+  switch (quantity) {
+    case Quantity::kLength: return si ? "m" : "ft";
+    case Quantity::kArea: return si ? "m\u00b2" : "ft\u00b2";
+    case Quantity::kVolume: return si ? "m\u00b3" : "ft\u00b3";
+    case Quantity::kVelocity: return si ? "m/s" : "fps";
+    case Quantity::kFlow: return si ? "m\u00b3/s" : "cfs";
+    case Quantity::kDensity: return si ? "kg/m\u00b3" : "lb/ft\u00b3";
+    case Quantity::kTemperature:
+    case Quantity::kTemperatureDifference: return si ? "degC" : "degF";
+    case Quantity::kSeedMass: return si ? "\u00b5g\u00b7m\u00b3/l" : "\u00b5g\u00b7ft\u00b3/l";
+  }
+  return "";
+}
+
 std::string_view units_statement(UnitSystem system) {
   return system == UnitSystem::kSi
              ? "SI units: lengths in m (0.3048 m per ft, exact), areas in m2, volumes in m3, "

@@ -39,6 +39,10 @@ std::string_view column_unit(Quantity quantity, UnitSystem system);
 // The unit in UDUNITS form, as CF attributes carry it: "ft", "m", "m s-1".
 std::string_view udunits_unit(Quantity quantity, UnitSystem system);
 
+// The unit as a picture's axis or a page's table shows it: "ft", "m",
+// "fps", "m/s", "ft²", "degF", "degC".
+std::string_view display_unit(Quantity quantity, UnitSystem system);
+
 // What a file's header or attribute says about its units.
 std::string_view units_statement(UnitSystem system);
 

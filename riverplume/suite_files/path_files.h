@@ -35,11 +35,29 @@ struct PathFiles {
   std::vector<Arrow> cross;  // kCrossSectionRows per cross-section
   std::vector<Point> pipe;
   double depth = 0;  // elevation of the water surface, from the tenth ambient row
+  // What the files hold when more than is kept was read: the boundary's
+  // rows and cross-sections in the files, and the lowest and highest x and
+  // y of every boundary row (the extent of the path, chosen rows or not).
+  long boundary_rows = 0;
+  long sections = 0;
+  Point boundary_low;
+  Point boundary_high;
 };
 
+// The most rows of the boundary file and cross-sections of the velocity
+// file kept: a picture of 760 pixels shows no more, and a file of ten
+// million rows keeps its picture and its memory small. jetpath writes at
+// most 1001 boundary rows and fewer than 100 cross-sections.
+constexpr long kMaxBoundaryRowsKept = 20'000;
+constexpr long kMaxSectionsKept = 200;
+
 // Reads the three files, in this order; the first fault gives its Failure,
-// naming the file and line.
+// naming the file and line. Every row is checked; of a file with more rows
+// than the limits, the rows kept are chosen evenly through it (row n * T / K
+// of T rows for n = 0, 1, ... K - 2, and the last), as are the
+// cross-sections.
 Expected<PathFiles> read_path_files(const std::string& boundary_path, const std::string& velocity_path,
-                          const std::string& pipe_path);
+                                    const std::string& pipe_path, long max_boundary_rows = kMaxBoundaryRowsKept,
+                                    long max_sections = kMaxSectionsKept);
 
 }  // namespace riverplume

@@ -98,7 +98,8 @@ TEST(RiverplumePath, DrawsEveryRowOfTheThreeFiles) {
   EXPECT_EQ(svg.find("<script"), std::string::npos);
   EXPECT_EQ(svg.find("href"), std::string::npos);
   EXPECT_EQ(svg.find("url(http"), std::string::npos);
-  EXPECT_EQ(count_of(svg, "font-family"), count_of(svg, "font-family: sans-serif"));
+  EXPECT_EQ(count_of(svg, "font-family"), count_of(svg, "font-family=\"sans-serif\""));
+  EXPECT_EQ(count_of(svg, "font-family"), count_of(svg, "<text "));  // every text says its font
   EXPECT_EQ(folder_listing(dir.path), "jetpath.bou jetpath.dif jetpath.svg jetpath.vel");
 }
 

@@ -23,14 +23,20 @@ int count_of(const std::string& text, const std::string& needle) {
   return count;
 }
 
+std::string attribute_of(const std::string& svg, std::size_t element, const std::string& name) {
+  const std::size_t end = svg.find('>', element);
+  const std::size_t at = svg.find(" " + name + "=\"", element);
+  if (at == std::string::npos || at > end) return "";
+  const std::size_t from = at + name.size() + 3;
+  return svg.substr(from, svg.find('"', from) - from);
+}
+
 int path_points(const std::string& svg, const std::string& cls) {
-  const std::string head = "<path class=\"" + cls + "\" d=\"";
-  const std::size_t start = svg.find(head);
+  const std::size_t start = svg.find("<path class=\"" + cls + "\"");
   if (start == std::string::npos) return -1;
-  const std::size_t from = start + head.size();
-  const std::string d = svg.substr(from, svg.find('"', from) - from);
+  const std::string d = attribute_of(svg, start, "d");
   if (d.empty() || d[0] != 'M') return -1;
-  return 1 + count_of(d, " L");
+  return 1 + count_of(d, " L") + count_of(d, " M");
 }
 
 std::vector<std::string> texts_of(const std::string& svg, const std::string& cls) {

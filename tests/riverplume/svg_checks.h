@@ -14,8 +14,12 @@ std::string xml_errors(const std::string& path);
 // How often `needle` occurs in `text`.
 int count_of(const std::string& text, const std::string& needle);
 
+// The value of attribute `name` of the element that starts at `element`
+// ("" when it has none).
+std::string attribute_of(const std::string& svg, std::size_t element, const std::string& name);
+
 // The number of points of the first <path> whose class is exactly `cls`
-// (one "M" and one " L" per further point); -1 when there is none.
+// (one "M" or " L" per point, of all its pieces); -1 when there is none.
 int path_points(const std::string& svg, const std::string& cls);
 
 // The texts of the <text> elements whose class is exactly `cls`, in order.
