@@ -4,7 +4,9 @@
 #   PLUME.tb3 beside the outline PLUME.p2d, and sowgen on that prefix;
 #   with RIVERPLUME, the decks run through `riverplume run` (jetpath in the
 #   deck's folder, its console kept, path.csv and summary.csv exported), then
-#   the pictures of the results, the exports of the grid and the seeds, a
+#   the pictures of the results (the side view and the chart along the path
+#   of each run, the grid with its contour at sowgen's threshold, the
+#   seeds), the exports of the grid and the seeds, a
 #   sweep of 36 cases around the warm round jet (warm_round_sweep.csv) and the
 #   page report.html, which links every file and the sweep's own page.
 # Usage: run_study.sh WORK_DIR JETPATH SCATGRD SOWGEN [RIVERPLUME]
@@ -80,8 +82,12 @@ run_saved "$work/survey" sowgen.txt err "$sowgen" "$prefix" "$seeds" "$threshold
 
 if [ -n "$riverplume" ]; then
   heading "riverplume: pictures"
-  for deck in warm_round brine_slot; do "$riverplume" plot path "$work/$deck"; done
-  "$riverplume" plot grid "$work/survey/scatgrd.tb3"
+  for deck in warm_round brine_slot; do
+    "$riverplume" plot path "$work/$deck"
+    "$riverplume" plot along "$work/$deck"
+  done
+  # The grid's contour at sowgen's threshold: the outline of the plume it counts.
+  "$riverplume" plot grid "$work/survey/scatgrd.tb3" --level "$threshold"
   "$riverplume" plot seeds "$work/survey/$prefix"
   heading "riverplume: exports of the grid and the seeds"
   "$riverplume" export "$work/survey/scatgrd.tb3" "$work/survey/$prefix"
@@ -89,7 +95,7 @@ if [ -n "$riverplume" ]; then
   "$riverplume" sweep "$examples/warm_round_sweep.csv" --base "$examples/warm_round.dck" \
     -o "$work/sweep"
   heading "riverplume: the report"
-  "$riverplume" report "$work"
+  "$riverplume" report "$work" --title "Example study report"
 fi
 
 heading "results"
@@ -104,7 +110,8 @@ consoles        jetpath.txt in each deck's folder, scatgrd.txt and sowgen.txt in
 RESULTS
 if [ -n "$riverplume" ]; then
   cat <<REPORT
-pictures        jetpath.svg in each deck's folder, $work/survey/scatgrd.tb3.svg, $work/survey/PLUME.svg
+pictures        jetpath.svg and jetpath-along.svg in each deck's folder, $work/survey/scatgrd.tb3.svg,
+                  $work/survey/PLUME.svg
 exports         path.csv and summary.csv in each deck's folder; in $work/survey/: scatgrd.nc,
                   scatgrd.tif, PLUME-seeds.csv, PLUME.geojson
 sweep           $work/sweep/results.csv (one row per case), $work/sweep/report.html,

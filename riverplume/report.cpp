@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "riverplume/file_lookup.h"
+#include "riverplume/html_parts.h"
+#include "riverplume/report_parts.h"
 #include "riverplume/suite_files/text_input.h"
 #include "riverplume/text.h"
 
@@ -14,62 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kCss =
-    "body { font-family: sans-serif; margin: 24px; color: #222; max-width: 1240px; }\n"
-    "h1 { font-size: 24px; } h2 { font-size: 19px; margin-top: 34px; }\n"
-    "h3 { font-size: 16px; margin-bottom: 6px; }\n"
-    "figure.picture { margin: 14px 0 4px 0; padding: 0; border: 4px solid #30475e;"
-    " display: inline-block; max-width: 100%; line-height: 0; }\n"
-    "figure.picture img { display: block; max-width: 100%; height: auto; }\n"
-    "p.caption { margin: 4px 0 20px 0; font-size: 14px; }\n"
-    "table { border-collapse: collapse; margin: 6px 0 14px 0; }\n"
-    "td, th { border: 1px solid #bbb; padding: 3px 9px; text-align: left; font-size: 14px; }\n"
-    "td.number { text-align: right; font-family: monospace; }\n"
-    "pre { background: #f4f4f4; padding: 8px; font-size: 13px; }\n"
-    ".warning { color: #a50f15; font-weight: bold; }\n";
-
-// The lines of a console or log file as the console showed them: of a line
-// overwritten with carriage returns only the last version; code page 437's
-// ≤, µ and ² (bytes 0xF3, 0xE6, 0xFD), as sowgen writes them, in UTF-8.
-Expected<std::vector<std::string>> console_lines(const fs::path& path) {
-  Expected<TextFile> opened = open_text(path.string());
-  if (!opened) return opened.error();
-  TextFile& in = *opened;
-  std::vector<std::string> lines;
-  for (;;) {
-    const Expected<bool> read = next_console_line(in);
-    if (!read) return read.error();
-    if (!*read) break;
-    std::string line = std::move(in.text);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t cut = line.find_last_of('\r');
-    if (cut != std::string::npos) line = line.substr(cut + 1);
-    std::string text;
-    for (char c : line) {
-      switch (static_cast<unsigned char>(c)) {
-        case 0xF3: text += "\u2264"; break;
-        case 0xE6: text += "\u00b5"; break;
-        case 0xFD: text += "\u00b2"; break;
-        default: text += c;
-      }
-    }
-    lines.push_back(text);
-  }
-  return lines;
-}
-
-// The link to `file` from the page's folder, and the text that shows it.
-struct Link {
-  std::string href;  // escaped for a URL and for an attribute
-  std::string text;  // escaped for XML
-};
-
-Expected<Link> link_to(const fs::path& file, const fs::path& page_dir) {
-  const Expected<fs::path> relative = relative_path(file, page_dir);
-  if (!relative) return relative.error();
-  return Link{link_text(relative->generic_string()), xml_escape(relative->generic_string())};
-}
-
 std::string file_size_text(std::uintmax_t bytes) {
   const double size = static_cast<double>(bytes);
   if (bytes < 10'000) return std::to_string(bytes) + " bytes";
@@ -77,87 +23,13 @@ std::string file_size_text(std::uintmax_t bytes) {
   return number_text(size / 1e6, 1) + " MB";
 }
 
-Outcome picture(std::string& html, const fs::path& svg, const fs::path& page_dir,
-                const std::string& alt, const std::string& caption) {
-  const Expected<Link> link = link_to(svg, page_dir);
-  if (!link) return link.error();
-  html += "<figure class=\"picture\"><a href=\"" + link->href + "\"><img src=\"" + link->href +
-          "\" alt=\"" + xml_escape(alt) + "\"></a></figure>\n";
-  html += "<p class=\"caption\">" + xml_escape(caption) + " (<a href=\"" + link->href + "\">" +
-          link->text + "</a>)</p>\n";
-  return Done{};
-}
-
-// A table of "label....... value [unit]" lines, as jetpath prints them.
-void dotted_table(std::string& html, const std::vector<std::string>& lines) {
-  html += "<table>\n";
-  for (const std::string& line : lines) {
-    const std::size_t dots = line.find("..");
-    const std::size_t value = line.find_first_not_of(". ", dots);
-    if (dots == std::string::npos || value == std::string::npos) continue;
-    html += "<tr><td>" + xml_escape(line.substr(0, dots)) + "</td><td class=\"number\">" +
-            xml_escape(line.substr(value)) + "</td></tr>\n";
-  }
-  html += "</table>\n";
-}
-
-bool is_dotted(const std::string& line) {
-  const std::size_t dots = line.find("..");
-  return dots != std::string::npos && dots > 0 && line.find_first_not_of(". ", dots) != std::string::npos;
-}
-
-Outcome jetpath_numbers(std::string& html, const fs::path& folder, const std::string& name) {
-  const fs::path console = folder / "jetpath.txt";
-  html += "<h3>jetpath: " + xml_escape(name) + "</h3>\n";
-  const Expected<bool> saved = path_exists(console);
-  if (!saved) return saved.error();
-  if (!*saved) {
-    html += "<p>The console of this run was not saved (jetpath.txt).</p>\n";
-    return Done{};
-  }
-  const Expected<std::vector<std::string>> lines = console_lines(console);
-  if (!lines) return lines.error();
-  std::vector<std::string> conditions, start, summary, messages;
-  bool after_start = false;
-  for (const std::string& line : *lines) {
-    if (line.starts_with("TITLE:") || line.starts_with("plume geometry:"))
-      html += "<p>" + xml_escape(line) + "</p>\n";
-    if (line.starts_with("Froude Number") || line.starts_with("entrainment coefficient")) {
-      start.push_back(line);
-      after_start = true;
-      continue;
-    }
-    if (!after_start) {
-      if (is_dotted(line)) conditions.push_back(line);
-      continue;
-    }
-    if (is_dotted(line))
-      summary.push_back(line);
-    else if (line.find("reached") != std::string::npos || line.find("unstable") != std::string::npos)
-      messages.push_back(line);
-  }
-  if (start.empty() && summary.empty()) {
-    html += "<p class=\"warning\">No summary in jetpath.txt: the run stopped early.</p>\n<pre>";
-    for (const std::string& line : *lines) html += xml_escape(line) + "\n";
-    html += "</pre>\n";
-    return Done{};
-  }
-  if (!conditions.empty()) {
-    html += "<details><summary>river and discharge conditions</summary>\n";
-    dotted_table(html, conditions);
-    html += "</details>\n";
-  }
-  dotted_table(html, start);
-  for (const std::string& m : messages) html += "<p>" + xml_escape(m) + "</p>\n";
-  if (messages.empty()) html += "<p>The march ran to its step limit.</p>\n";
-  dotted_table(html, summary);
-  return Done{};
-}
-
 Outcome sowgen_numbers(std::string& html, const fs::path& folder) {
   const Expected<std::vector<std::string>> lines = console_lines(folder / "SOWGEN.LOG");
   if (!lines) return lines.error();
-  html += "<h3>sowgen: " + xml_escape(folder.filename().string()) + "</h3>\n<table>\n";
+  const std::string name = folder.filename().string();
+  html += "<h3>sowgen: " + xml_escape(name) + "</h3>\n";
+  html += html_table_start("What sowgen reported for " + name + " (SOWGEN.LOG, in the units it prints)",
+                           {"quantity", "value"});
   // What sowgen's lines start with, and the name the report gives each.
   const char* const labels[][2] = {
       {"prefix: ", "prefix"},
@@ -174,6 +46,7 @@ Outcome sowgen_numbers(std::string& html, const fs::path& folder) {
       {"seed mass: ", "seed mass range (\u00b5g\u00b7ft\u00b3/l)"},
   };
   bool warned = false;
+  std::string rating;
   for (const std::string& line : *lines) {
     for (const auto& label : labels)
       if (line.starts_with(label[0]))
@@ -182,27 +55,47 @@ Outcome sowgen_numbers(std::string& html, const fs::path& folder) {
     if (line.find(" actual seeds") != std::string::npos)
       html += "<tr><td>actual seeds</td><td class=\"number\">" +
               xml_escape(line.substr(0, line.find(' '))) + "</td></tr>\n";
-  }
-  html += "<tr><td>seed-mass rating</td><td>";
-  for (const std::string& line : *lines)
     if (line.find("threshold or number of seeds is too small") != std::string::npos) {
-      html += "<span class=\"warning\">" + xml_escape(line) + "</span>";
+      rating += "<span class=\"warning\">" + xml_escape(line) + "</span>";
       warned = true;
     }
-  if (!warned) html += "even: the lightest seed is at least 3/4 of the heaviest (no warning)";
-  html += "</td></tr>\n</table>\n";
+  }
+  if (!warned) rating = "even: the lightest seed is at least 3/4 of the heaviest (no warning)";
+  html += "<tr><td>seed-mass rating</td><td>" + rating + "</td></tr>\n";
+  html += html_table_end();
   return Done{};
+}
+
+// What scatgrd says of its reading that a report must never hide: skipped,
+// cut and misread lines, and an error.
+bool is_scatgrd_notice(const std::string& line) {
+  return line.starts_with("skipped ") || line.find(" hold more than ") != std::string::npos ||
+         line.find(" were longer than ") != std::string::npos ||
+         line.find(" mix tabs or blanks ") != std::string::npos || line.starts_with("error ");
 }
 
 Outcome scatgrd_numbers(std::string& html, const fs::path& folder) {
   const Expected<std::vector<std::string>> lines = console_lines(folder / "scatgrd.txt");
   if (!lines) return lines.error();
-  html += "<h3>scatgrd: " + xml_escape(folder.filename().string()) + "</h3>\n<pre>";
+  const std::string name = folder.filename().string();
+  html += "<h3>scatgrd: " + xml_escape(name) + "</h3>\n";
   for (const std::string& line : *lines)
-    if (line.find('<') != std::string::npos || line.starts_with("Nx=") ||
-        line.find("points found") != std::string::npos || line.starts_with("data is"))
-      html += xml_escape(line) + "\n";
-  html += "</pre>\n";
+    if (is_scatgrd_notice(line)) html += "<p class=\"warning\">scatgrd: " + xml_escape(line) + "</p>\n";
+  html += html_table_start("What scatgrd read and gridded for " + name + " (scatgrd.txt)", {"item", "scatgrd's line"});
+  // The first ranges are the samples'; after "expanding domain" the grid's.
+  bool grid = false;
+  for (const std::string& line : *lines) {
+    std::string item;
+    if (line.ends_with(" lines read")) item = "lines read";
+    else if (line.starts_with("data is")) item = "dimension";
+    else if (line.find("points found") != std::string::npos) item = "samples";
+    else if (line.starts_with("Nx=")) item = "grid nodes";
+    else if (line.starts_with("expanding domain")) { item = "domain"; grid = true; }
+    else if (line.find('<') != std::string::npos) item = grid ? "range of the grid" : "range of the samples";
+    else if (is_scatgrd_notice(line)) item = "notice";
+    if (!item.empty()) html += html_row({item, line});
+  }
+  html += html_table_end();
   return Done{};
 }
 
@@ -240,11 +133,15 @@ Expected<std::vector<fs::path>> seed_pictures(const StudyFolder& folder) {
 
 // How the page names the study: its folder's name, and its path from the
 // page when the page lies elsewhere.
-std::string study_name(const fs::path& study, const fs::path& from_page) {
+std::string folder_name(const fs::path& study) {
   std::string name = study.filename().string();
   if (name.empty()) name = study.parent_path().filename().string();  // "study/" ends in ""
   if (name.empty()) name = study.generic_string();                   // the root folder
-  std::string text = "<code>" + xml_escape(name) + "</code>";
+  return name;
+}
+
+std::string study_name(const fs::path& study, const fs::path& from_page) {
+  std::string text = "<code>" + xml_escape(folder_name(study)) + "</code>";
   if (from_page != ".")
     text += " (<code>" + xml_escape(from_page.generic_string()) + "</code> from this page)";
   return text;
@@ -252,7 +149,8 @@ std::string study_name(const fs::path& study, const fs::path& from_page) {
 
 }  // namespace
 
-Expected<std::string> study_report_html(const std::string& study_dir, const std::string& output) {
+Expected<std::string> study_report_html(const std::string& study_dir, const std::string& output,
+                                        const ReportOptions& options) {
   const fs::path study(study_dir);
   const Expected<bool> folder = is_folder(study);
   if (!folder) return folder.error();
@@ -267,14 +165,23 @@ Expected<std::string> study_report_html(const std::string& study_dir, const std:
   const Expected<std::vector<StudyFolder>> folders = study_folders(study);
   if (!folders) return folders.error();
 
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>Example study report</title>\n<style>\n";
-  html += kCss;
-  html += "</style>\n</head>\n<body>\n<h1>Example study report</h1>\n";
-  html += "<p>Study folder: " + study_name(study_absolute->lexically_normal(), *from_page) +
+  const fs::path study_path = study_absolute->lexically_normal();
+  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+                     xml_escape(options.title) + ": " + xml_escape(folder_name(study_path)) +
+                     "</title>\n<style>\n";
+  html += kPageCss;
+  html += "</style>\n</head>\n<body>\n<h1>" + xml_escape(options.title) + "</h1>\n";
+  html += "<p>Study folder: " + study_name(study_path, *from_page) +
           ". Each picture is followed by the numbers its program printed and links to "
           "its SVG file; every file the study wrote is listed at the end.</p>\n";
+  html += std::string("<p>Units: ") +
+          (options.units == UnitSystem::kSi
+               ? "SI (m, m\u00b2, m\u00b3/s, m/s, degC), converted from the US customary units the programs "
+                 "print by exact factors (0.3048 m per ft); sowgen's lines as it prints them, in both systems; "
+                 "the pictures in the units they were drawn in."
+               : "US customary (ft, sq.ft, cfs, fps, degF), as the programs print them; salinities are mass "
+                 "fractions, concentrations log10 of \u00b5g/l.") +
+          "</p>\n";
 
   int pictures = 0;
   html += "<h2>Plume paths</h2>\n";
@@ -282,20 +189,8 @@ Expected<std::string> study_report_html(const std::string& study_dir, const std:
     const Expected<bool> plume_run = path_exists(sub.path / "jetpath.bou");
     if (!plume_run) return plume_run.error();
     if (!*plume_run) continue;
-    const std::string name = sub.path.filename().string();
-    const Expected<bool> drawn = path_exists(sub.path / "jetpath.svg");
-    if (!drawn) return drawn.error();
-    if (*drawn) {
-      const Outcome shown = picture(html, sub.path / "jetpath.svg", page_dir, "plume path " + name,
-                                    "Side view of the plume of " + name +
-                                        ": centre line, edges, pipe and velocity arrows");
-      if (!shown) return shown.error();
-      ++pictures;
-    } else {
-      html += "<p>No picture of " + xml_escape(name) + " (jetpath.svg).</p>\n";
-    }
-    if (const Outcome numbers = jetpath_numbers(html, sub.path, name); !numbers)
-      return numbers.error();
+    if (const Outcome run = jetpath_section(html, sub.path, page_dir, options.units, pictures); !run)
+      return run.error();
   }
   html += "<h2>Gridded survey</h2>\n";
   for (const StudyFolder& sub : *folders) {
@@ -303,8 +198,8 @@ Expected<std::string> study_report_html(const std::string& study_dir, const std:
       const std::string name = file.filename().string();
       if (!name.ends_with(".tb3.svg") && !name.ends_with(".tb2.svg")) continue;
       const std::string table = name.substr(0, name.size() - 4);
-      const Outcome shown = picture(html, file, page_dir, "grid " + name,
-                                    "Colour map of the gridded log10 concentration " + table);
+      const Outcome shown = add_picture(html, file, page_dir, "",
+                                        "Colour map of the gridded log10 concentration " + table);
       if (!shown) return shown.error();
       ++pictures;
     }
@@ -319,8 +214,7 @@ Expected<std::string> study_report_html(const std::string& study_dir, const std:
     if (!seeds) return seeds.error();
     for (const fs::path& svg : *seeds) {
       const Outcome shown =
-          picture(html, svg, page_dir, "seeds " + svg.filename().string(),
-                  "Seeds in plan view inside the plume outline, coloured by elevation");
+          add_picture(html, svg, page_dir, "", "Seeds in plan view inside the plume outline, coloured by elevation");
       if (!shown) return shown.error();
       ++pictures;
     }
@@ -352,9 +246,9 @@ Expected<std::string> study_report_html(const std::string& study_dir, const std:
     const Expected<bool> drawn = path_exists(sweep / "sweep-dilution.svg");
     if (!drawn) return drawn.error();
     if (*drawn) {
-      const Outcome shown = picture(html, sweep / "sweep-dilution.svg", page_dir,
-                                    "dilutions of " + sweep.filename().string(),
-                                    "Dilution along the path of every case of the sweep");
+      const Outcome shown = add_picture(html, sweep / "sweep-dilution.svg", page_dir, "",
+                                        "Dilution along the path of every case of the sweep " +
+                                            sweep.filename().string());
       if (!shown) return shown.error();
       ++pictures;
     }
@@ -364,7 +258,9 @@ Expected<std::string> study_report_html(const std::string& study_dir, const std:
                       "no pictures found: run riverplume plot path, grid and seeds in the study's "
                       "folders first");
 
-  html += "<h2>Files the study wrote</h2>\n<table>\n<tr><th>file</th><th>size</th></tr>\n";
+  html += "<h2>Files the study wrote</h2>\n";
+  html += html_table_start("Every file in the study's folders (a sweep's cases are listed on its page)",
+                           {"file", "size"});
   const Expected<std::vector<fs::path>> files = files_below(study);
   if (!files) return files.error();
   const fs::path page_name = page->lexically_normal();
@@ -387,7 +283,7 @@ Expected<std::string> study_report_html(const std::string& study_dir, const std:
     html += "<tr><td><a href=\"" + link->href + "\">" + xml_escape(in_study->generic_string()) +
             "</a></td><td class=\"number\">" + file_size_text(*bytes) + "</td></tr>\n";
   }
-  html += "</table>\n</body>\n</html>\n";
+  html += html_table_end() + "</body>\n</html>\n";
   return html;
 }
 

@@ -91,11 +91,14 @@ constexpr const char* kPlotUsage =
     "               default one scale unless a panel would be too thin to read\n";
 
 constexpr const char* kReportUsage =
-    "usage: riverplume report STUDY_DIR [-o HTML]\n"
+    "usage: riverplume report STUDY_DIR [-o HTML] [--title TEXT] [--units us|si]\n"
     "\n"
-    "Writes the page of a study folder: each run's picture and numbers, the grid\n"
-    "and seed pictures, and links to every file -> STUDY_DIR/report.html.\n"
-    "  -o HTML  write the page to HTML instead\n";
+    "Writes the page of a study folder: each run's pictures and numbers, the grid\n"
+    "and seed pictures, the sweeps, and links to every file -> STUDY_DIR/report.html.\n"
+    "  -o HTML       write the page to HTML instead\n"
+    "  --title TEXT  the page's title (default: Study report)\n"
+    "  --units U     jetpath's numbers in us (as printed: ft, cfs, fps, degF, the\n"
+    "                default) or si (m, m3/s, m/s, degC)\n";
 
 constexpr const char* kCheckUsage =
     "usage: riverplume check FILE [--as deck|samples|grid]\n"
@@ -341,9 +344,16 @@ Printout run_seeds(const Arguments& arguments) {
 Printout run_report(const Arguments& arguments) {
   if (arguments.operands.empty())
     return failure(Status::kUsage, "report needs the study folder\n%s", kReportUsage);
+  if (const Outcome refused = refuse_other_options(arguments, kTitle | kUnits, "report", kReportUsage); !refused)
+    return refused.error();
+  const Expected<UnitSystem> units = units_option(arguments, kReportUsage);
+  if (!units) return units.error();
+  ReportOptions options;
+  options.units = *units;
+  if (arguments.title) options.title = *arguments.title;
   const std::string& dir = arguments.operands[0];
   const std::string output = arguments.output.empty() ? join(dir, "report.html") : arguments.output;
-  const Expected<std::string> page = study_report_html(dir, output);
+  const Expected<std::string> page = study_report_html(dir, output, options);
   if (!page) return page.error();
   return write_output(output, *page);
 }

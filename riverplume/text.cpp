@@ -40,6 +40,13 @@ std::string number_text(double value, int decimals) {
   return text;
 }
 
+std::string fixed_text(double value, int decimals) {
+  if (!(std::fabs(value) < kLargestFixedNumber)) return number_text(value);
+  std::string text = chars_text(value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
 std::string significant_text(double value) {
   constexpr int kDigits = 3;
   const double magnitude = std::fabs(value);

@@ -17,6 +17,10 @@ constexpr double kLargestFixedNumber = 1e15;
 // ("1e+70", "-2.5e+300"). Independent of the locale.
 std::string number_text(double value, int decimals = 2);
 
+// `value` with exactly `decimals` decimals, as a table prints it ("1.0",
+// "0.000", no "-0.0"), in every locale; huge values as number_text.
+std::string fixed_text(double value, int decimals);
+
 // `value` with three significant digits, without an exponent between 0.001
 // and 10^7 ("0.00316", "31.6", "3160000"), else as "3.16e-05".
 std::string significant_text(double value);

@@ -61,9 +61,9 @@ using Value = double (*)(const PathRow&, UnitSystem);
 std::string value_text(int panel, const PathRow& row, UnitSystem units) {
   if (panel == 0) return row.text[kColumnDilution];
   if (panel == 1)
-    return number_text(excess_temperature(row, units), units == UnitSystem::kSi ? 2 : 1) + " " +
+    return fixed_text(excess_temperature(row, units), units == UnitSystem::kSi ? 2 : 1) + " " +
            std::string(display_unit(Quantity::kTemperatureDifference, units));
-  return number_text(excess_salinity(row, units), 3);
+  return fixed_text(excess_salinity(row, units), 3);
 }
 
 bool usable(double value, bool logarithmic) { return std::isfinite(value) && (!logarithmic || value > 0); }
@@ -88,6 +88,22 @@ std::vector<PathEvent> path_events(const JetpathConsole& console) {
   return events;
 }
 
+std::string path_outcome(const JetpathConsole& console, UnitSystem units) {
+  const PathRow& last = console.rows.back();
+  const double x = in_units(Quantity::kLength, units, last.value[kColumnX]);
+  // Whole units from 10 on, as a reader says them; one decimal below.
+  const std::string where = number_text(x, std::fabs(x) >= 10 ? 0 : 1) + " " +
+                            std::string(display_unit(Quantity::kLength, units)) + " downstream";
+  const std::string dilution = "dilution " + number_text(last.value[kColumnDilution], 1);
+  switch (console.stop) {
+    case PlumeStop::kCentrelineBottom: return "the jet falls to the bed " + where + ", " + dilution;
+    case PlumeStop::kCentrelineSurface: return "the jet rises to the surface " + where + ", " + dilution;
+    case PlumeStop::kStalled: return "the jet stalls " + where + ", " + dilution;
+    case PlumeStop::kStepLimit: break;
+  }
+  return "the jet reaches neither the surface nor the bed in 1000 steps, " + where + ", " + dilution;
+}
+
 Svg draw_along_view(const JetpathConsole& console, const std::vector<double>& s, const std::string& title,
                     UnitSystem units) {
   const std::string length_unit(display_unit(Quantity::kLength, units));
@@ -110,8 +126,14 @@ Svg draw_along_view(const JetpathConsole& console, const std::vector<double>& s,
   const double width = kMarginLeft + kPlotWidth + kKeyGap + kKeyWidth;
   const double height = std::max(top - kPanelGap + kMarginBottom,
                                  kMarginTop + (3.0 + 3.0 * static_cast<double>(events.size())) * kLegendRowHeight);
+  std::string description = "Dilution and excess temperature and salinity along the path: " +
+                            path_outcome(console, units);
+  for (const PathEvent& e : events)
+    if (e.row < distance.size())
+      description += "; " + e.what + " at s = " + number_text(distance[e.row], 1) + " " + length_unit +
+                     ", dilution " + console.rows[e.row].text[kColumnDilution];
   Svg svg;
-  svg_begin(svg, width, height, title, kStyles);
+  svg_begin(svg, width, height, title, kStyles, description);
   svg_text(svg, {kMarginLeft, 26}, title, "title");
 
   top = kMarginTop;
@@ -185,8 +207,8 @@ Svg draw_along_view(const JetpathConsole& console, const std::vector<double>& s,
     const double at_s = events[n].row < distance.size() ? distance[events[n].row] : 0;
     entries.push_back({Swatch::kDot, "event-marker", std::to_string(n + 1) + ": " + events[n].what, 0});
     entries.push_back({Swatch::kNone, "",
-                       "    s = " + number_text(at_s, 1) + " " + length_unit + ", X = " +
-                           number_text(in_units(Quantity::kLength, units, row.value[kColumnX]), 1) + " " +
+                       "    s = " + fixed_text(at_s, 1) + " " + length_unit + ", X = " +
+                           fixed_text(in_units(Quantity::kLength, units, row.value[kColumnX]), 1) + " " +
                            length_unit + ", dilution " + row.text[kColumnDilution],
                        0});
     entries.push_back({Swatch::kNone, "",

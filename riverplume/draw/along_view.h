@@ -26,6 +26,11 @@ struct PathEvent {
 // otherwise (stalled, or at the step limit).
 std::vector<PathEvent> path_events(const JetpathConsole& console);
 
+// How the run ended, as a picture's description says it: "the jet falls to
+// the bed 17 ft downstream, dilution 9.3" (X and the dilution of the last
+// row, in `units`).
+std::string path_outcome(const JetpathConsole& console, UnitSystem units);
+
 // The chart of the console's path table; `s` holds the path length at each
 // row (riverplume/formats/csv_tables.h). Lengths and temperatures in
 // `units`; the values are those the table prints.

@@ -395,8 +395,19 @@ Expected<Svg> draw_grid_view(const GridTable& grid, const std::string& title,
   const double legend_top = std::max(maps_bottom, bar_top + bar_height) + kLegendTop;
   const double height = options.level ? legend_top + kLegendRowHeight + 8 : std::max(maps_bottom, bar_top + bar_height) + kMarginBottom;
 
+  std::string description =
+      std::string(grid.dimension == 3 ? "Plan view of each column's largest value and elevation section along X"
+                                      : "Plan view") +
+      " of the gridded log10 concentration, " + std::to_string(Nx) + " x " + std::to_string(Ny) +
+      (grid.dimension == 3 ? " x " + std::to_string(Nz) : std::string()) + " nodes: largest " +
+      significant_text(hi) + " (" + significant_text(std::pow(10.0, hi)) + " µg/l) at X = " +
+      significant_text(grid.X[i_max]) + ", Y = " + significant_text(grid.Y[j_max]) +
+      (grid.dimension == 3 ? ", Z = " + significant_text(grid.Z[k_max]) : std::string()) + " ft";
+  if (options.level)
+    description += "; contour at " + level_text(*options.level) +
+                   (*options.level > hi ? ": above every value" : *options.level <= lo ? ": below every value" : "");
   Svg svg;
-  svg_begin(svg, width, height, title, kStyles);
+  svg_begin(svg, width, height, title, kStyles, description);
   svg_text(svg, {kMarginLeft, 24}, title, "title");
   const std::string plan_title =
       (grid.dimension == 3 ? "plan view: largest value of each column (" : "plan view (") +

@@ -189,7 +189,7 @@ Svg draw_path_view(const PathFiles& files, const std::string& title, const PathV
   const double height = std::max(kMarginTop + frame.height + kMarginBottom, kMinHeight);
 
   Svg svg;
-  svg_begin(svg, width, height, title, kStyles);
+  svg_begin(svg, width, height, title, kStyles, options.description);
   svg_text(svg, {kMarginLeft, 26}, title, "title");
   const Ticks x_ticks = nice_ticks(frame.x0, frame.x1, kMaxTicks);
   const Ticks y_ticks = nice_ticks(frame.y0, frame.y1, kMaxTicks);

@@ -19,6 +19,7 @@ struct PathViewOptions {
   // that their key gives a real speed; 0 when the jet's geometry is not
   // known, and the key then gives the file's vectors as they are.
   double profile_factor = 0;
+  std::string description;  // what the picture shows, for its <desc>
 };
 
 // Draws the path, its edges and the plume's shading in the water (where the

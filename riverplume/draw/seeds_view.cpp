@@ -5,6 +5,7 @@
 #include "riverplume/draw/axes.h"
 #include "riverplume/draw/colour.h"
 #include "riverplume/draw/legend.h"
+#include "riverplume/text.h"
 
 namespace riverplume {
 
@@ -58,7 +59,11 @@ Svg draw_seeds_view(const std::vector<Point>& outline, const SeedChoice& seeds,
                                  legend_top + 4 * kLegendRowHeight + 10);
 
   Svg svg;
-  svg_begin(svg, width, height, title, kStyles);
+  svg_begin(svg, width, height, title, kStyles,
+            "Seeds in plan view inside the plume outline of " + std::to_string(outline.size()) +
+                " vertices: " + std::to_string(seeds.seeds.size()) + " of " + std::to_string(seeds.total) +
+                " seeds shown, coloured by elevation from " + significant_text(seeds.z_min) + " to " +
+                significant_text(seeds.z_max) + " ft");
   svg_text(svg, {kMarginLeft, 26}, title, "title");
   svg_rect(svg, frame.left, frame.top, frame.width, frame.height, "plot-area");
   draw_axes(svg, frame, nice_ticks(frame.x0, frame.x1, kMaxTicks),

@@ -118,7 +118,7 @@ std::string style_attributes(const Svg& svg, std::string_view cls, bool text,
 }
 
 void svg_begin(Svg& svg, double width, double height, std::string_view title,
-               std::vector<ClassStyle> styles) {
+               std::vector<ClassStyle> styles, std::string_view description) {
   svg.styles = std::move(styles);
   svg.text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   svg.text += "<svg xmlns=\"http://www.w3.org/2000/svg\" "
@@ -126,11 +126,38 @@ void svg_begin(Svg& svg, double width, double height, std::string_view title,
               number_text(width) + "\" height=\"" + number_text(height) + "\" viewBox=\"0 0 " +
               number_text(width) + " " + number_text(height) + "\">\n";
   svg.text += "<title>" + xml_escape(title) + "</title>\n";
+  if (!description.empty()) svg.text += "<desc>" + xml_escape(description) + "</desc>\n";
   svg.text += "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" + number_text(width) +
               "\" height=\"" + number_text(height) + "\" fill=\"#ffffff\"/>\n";
 }
 
 void svg_end(Svg& svg) { svg.text += "</svg>\n"; }
+
+std::string svg_description(std::string_view svg_text) {
+  constexpr std::string_view kOpen = "<desc>", kClose = "</desc>";
+  // The description comes before any shape: within the head of the file.
+  const std::size_t head_end = std::min(svg_text.find("<rect"), svg_text.size());
+  const std::size_t open = svg_text.find(kOpen);
+  if (open == std::string_view::npos || open > head_end) return "";
+  const std::size_t from = open + kOpen.size();
+  const std::size_t close = svg_text.find(kClose, from);
+  if (close == std::string_view::npos) return "";
+  const std::string_view escaped = svg_text.substr(from, close - from);
+  std::string text;
+  for (std::size_t n = 0; n < escaped.size(); ++n) {
+    bool replaced = false;
+    for (const auto& [entity, c] : {std::pair<std::string_view, char>{"&amp;", '&'}, {"&lt;", '<'},
+                                    {"&gt;", '>'}, {"&quot;", '"'}})
+      if (escaped.substr(n, entity.size()) == entity) {
+        text += c;
+        n += entity.size() - 1;
+        replaced = true;
+        break;
+      }
+    if (!replaced) text += escaped[n];
+  }
+  return text;
+}
 
 void svg_group_begin(Svg& svg, std::string_view cls, std::string_view extra) {
   open_element(svg, "g", cls, false, extra);

@@ -37,9 +37,15 @@ struct Svg {
 extern const std::vector<ClassStyle> kCommonStyles;
 
 // Starts a standalone document of `width` x `height` pixels with a title,
-// a white background and the styles of the view's classes.
+// a description of what it shows when one is given (<desc>, which screen
+// readers speak and the study's page takes as the picture's alt text), a
+// white background and the styles of the view's classes.
 void svg_begin(Svg& svg, double width, double height, std::string_view title,
-               std::vector<ClassStyle> styles);
+               std::vector<ClassStyle> styles, std::string_view description = {});
+
+// The text of a picture's <desc>, from the start of its SVG text, as plain
+// text (the entities xml_escape writes turned back); "" when it has none.
+std::string svg_description(std::string_view svg_text);
 void svg_end(Svg& svg);
 
 // The attributes an element of `cls` gets: the text defaults first for

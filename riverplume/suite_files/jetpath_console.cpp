@@ -78,12 +78,14 @@ bool path_row(std::string_view text, PathRow& row) {
 // The report up to the table's heading; false when the file ends first.
 Expected<bool> read_report(LineFile& in, JetpathConsole& console, std::string& last_line) {
   constexpr std::string_view kTitle = "TITLE: ";
+  constexpr std::string_view kWarning = "WARNING: ";
   bool titled = false;
   for (;;) {
     const Expected<bool> more = read_line(in);
     if (!more) return more.error();
     if (!*more) return false;
     if (in.text.find_first_not_of(' ') != std::string::npos) last_line = in.text;
+    if (in.text.starts_with(kWarning)) console.warnings.push_back(in.text);
     if (!titled && in.text.starts_with(kTitle)) {
       console.title = in.text.substr(kTitle.size());
       titled = true;

@@ -54,6 +54,7 @@ struct JetpathConsole {
   long edge_bottom_row = -1;   // ... the bottom; -1 when it did not
   PlumeStop stop = PlumeStop::kStepLimit;
   std::vector<ConsoleNumber> summary;  // kSummaryLines lines
+  std::vector<std::string> warnings;  // the report's "WARNING: ..." lines, as printed
 };
 
 Expected<JetpathConsole> read_jetpath_console(const std::string& path);

@@ -507,7 +507,8 @@ TEST(RiverplumeReport, NeedsAStudyFolderWithPictures) {
   EXPECT_EQ(r.out, "wrote ./report.html\n");
   const std::string page = read_file(dir.file("report.html"));
   EXPECT_NE(page.find("<img src=\"deck/jetpath.svg\""), std::string::npos);
-  EXPECT_NE(page.find("The console of this run was not saved (jetpath.txt)."), std::string::npos);
+  EXPECT_NE(page.find("The console of this run was not saved (jetpath.txt): its numbers are not shown."),
+            std::string::npos);
   for (const char* file : {"deck/jetpath.bou", "deck/jetpath.vel", "deck/jetpath.dif", "deck/jetpath.svg"})
     EXPECT_NE(page.find(std::string("<a href=\"") + file + "\">"), std::string::npos) << file;
   EXPECT_EQ(page.find("report.html\">"), std::string::npos);  // the page does not list itself
@@ -752,7 +753,7 @@ TEST(RiverplumeCommandLine, UsageAndUnwritableOutput) {
   EXPECT_EQ(r.status, 1);
   r = riverplume({"plot", "contour", "x"}, dir.path);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("riverplume: plot cannot draw contour: path, grid or seeds\n", 0), 0u);
+  EXPECT_EQ(r.err.rfind("riverplume: plot cannot draw contour: path, along, grid or seeds\n", 0), 0u);
   r = riverplume({"plot", "path", "a", "b"}, dir.path);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("riverplume: too many arguments for path\n", 0), 0u);
@@ -784,8 +785,8 @@ TEST(RiverplumeCommandLine, HelpAndVersion) {
       {{"help", "plot"}, "usage: riverplume plot path [DIR] [-o SVG]\n"},
       {{"plot", "--help"}, "usage: riverplume plot path [DIR] [-o SVG]\n"},
       {{"plot", "grid", "-h"}, "usage: riverplume plot path [DIR] [-o SVG]\n"},
-      {{"help", "report"}, "usage: riverplume report STUDY_DIR [-o HTML]\n"},
-      {{"report", "--help"}, "usage: riverplume report STUDY_DIR [-o HTML]\n"},
+      {{"help", "report"}, "usage: riverplume report STUDY_DIR [-o HTML] [--title TEXT] [--units us|si]\n"},
+      {{"report", "--help"}, "usage: riverplume report STUDY_DIR [-o HTML] [--title TEXT] [--units us|si]\n"},
       {{"help", "help"}, "usage: riverplume help [COMMAND]\n"},
   };
   for (const Case& c : cases) {

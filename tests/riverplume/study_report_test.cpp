@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 using blackbox::read_file;
 using blackbox::split_lines;
 using riverplume_test::count_of;
+using riverplume_test::path_pieces;
 using riverplume_test::path_points;
 using riverplume_test::xml_errors;
 
@@ -65,7 +66,15 @@ TEST_F(StudyReport, PicturesHoldEveryRowOfTheirFiles) {
     EXPECT_EQ(xml_errors(folder + "jetpath.svg"), "");
     const std::size_t boundary = rows_of(folder + "jetpath.bou");
     EXPECT_EQ(path_points(svg, "centre-line"), static_cast<int>(boundary));
-    EXPECT_EQ(path_points(svg, "edge edge-left"), static_cast<int>(boundary));
+    // The left edge in the water and, dashed, past the surface or the bed:
+    // every row, and each cut point twice, where one piece ends and the next starts.
+    const int pieces = path_pieces(svg, "edge edge-left") + path_pieces(svg, "edge-past edge-left");
+    EXPECT_EQ(std::max(path_points(svg, "edge edge-left"), 0) + std::max(path_points(svg, "edge-past edge-left"), 0),
+              static_cast<int>(boundary) + 2 * (pieces - 1));
+    EXPECT_EQ(xml_errors(folder + "jetpath-along.svg"), "");
+    const std::string along = read_file(folder + "jetpath-along.svg");
+    for (const char* curve : {"dilution-line", "excess-temperature-line", "excess-salinity-line"})
+      EXPECT_EQ(path_points(along, curve), static_cast<int>(boundary)) << curve;
     const int arrows = static_cast<int>(rows_of(folder + "jetpath.vel"));
     EXPECT_EQ(count_of(svg, "class=\"arrow ambient\""), 10);
     EXPECT_EQ(count_of(svg, "class=\"arrow cross-section\""), arrows - 10);
@@ -123,8 +132,14 @@ TEST_F(StudyReport, PageLinksEveryFileAndShowsTheKeyNumbers) {
       if (!line.starts_with("final dilution") && !line.starts_with("maximum elevation") &&
           !line.starts_with("Froude Number"))
         continue;
+      // "final dilution......................   5.631 [by mass]": the value and its unit in cells of their own.
       const std::string value = line.substr(line.find_first_not_of(". ", line.find("..")));
-      EXPECT_NE(page.find(value), std::string::npos) << deck << ": " << line;
+      const std::size_t open = value.find(" ["), close = value.find(']');
+      const std::string cells = open == std::string::npos
+                                    ? "<td class=\"number\">" + value + "</td><td></td>"
+                                    : "<td class=\"number\">" + value.substr(0, open) + "</td><td>" +
+                                          value.substr(open + 2, close - open - 2) + "</td>";
+      EXPECT_NE(page.find(cells), std::string::npos) << deck << ": " << line;
     }
   }
   // sowgen's statistics and the seed rating, with the log's code page 437 µ and ² in UTF-8.
@@ -255,7 +270,7 @@ TEST_F(StudyReport, BrowserShowsEveryPicture) {
       std::to_string(kChromiumSeconds), chromium, "--headless", "--disable-gpu", "--disable-quic",
       "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync", "--hide-scrollbars",
-      "--user-data-dir=" + profile.path, "--screenshot=" + png, "--window-size=1280,7000"};
+      "--user-data-dir=" + profile.path, "--screenshot=" + png, "--window-size=1280,12000"};
   if (geteuid() == 0) args.push_back("--no-sandbox");  // the sandbox refuses to run as root
   args.push_back("file://" + work + "/report.html");
   blackbox::RunLimits limits;
@@ -268,7 +283,8 @@ TEST_F(StudyReport, BrowserShowsEveryPicture) {
   fs::copy_file(png, SCREENSHOT_PATH, fs::copy_options::overwrite_existing);
 
   const std::vector<Box> frames = find_frames(image);
-  ASSERT_EQ(frames.size(), 5u) << "pictures framed on the page (the fifth: the sweep's dilutions) (screenshot " << SCREENSHOT_PATH << ")";
+  // Each run's side view and chart along the path, the grid, the seeds and the sweep's dilutions.
+  ASSERT_EQ(frames.size(), 7u) << "pictures framed on the page (screenshot " << SCREENSHOT_PATH << ")";
   for (const Box& b : frames) {
     SCOPED_TRACE("picture at y = " + std::to_string(b.y) + " (" SCREENSHOT_PATH ")");
     long inked = 0, total = 0;
@@ -281,8 +297,9 @@ TEST_F(StudyReport, BrowserShowsEveryPicture) {
         colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
       }
     // A picture that did not load leaves a white box with a small icon; the
-    // last, the sweep's chart of thin lines, inks less than the others.
-    const double least_inked = &b == &frames.back() ? 0.04 : 0.25;
+    // charts of lines (along a path, the sweep's dilutions) ink less than
+    // the maps and the side views.
+    const double least_inked = 0.04;
     EXPECT_GT(static_cast<double>(inked) / static_cast<double>(total), least_inked);
     EXPECT_GT(colours.size(), 100u);
     EXPECT_GT(b.width, 600);

@@ -39,6 +39,13 @@ int path_points(const std::string& svg, const std::string& cls) {
   return 1 + count_of(d, " L") + count_of(d, " M");
 }
 
+int path_pieces(const std::string& svg, const std::string& cls) {
+  const std::size_t start = svg.find("<path class=\"" + cls + "\"");
+  if (start == std::string::npos) return 0;
+  const std::string d = attribute_of(svg, start, "d");
+  return count_of(d, "M");
+}
+
 std::vector<std::string> texts_of(const std::string& svg, const std::string& cls) {
   std::vector<std::string> texts;
   const std::string head = "<text class=\"" + cls + "\"";

@@ -22,6 +22,10 @@ std::string attribute_of(const std::string& svg, std::size_t element, const std:
 // (one "M" or " L" per point, of all its pieces); -1 when there is none.
 int path_points(const std::string& svg, const std::string& cls);
 
+// The number of pieces ("M") of the first <path> whose class is exactly
+// `cls`; 0 when there is none.
+int path_pieces(const std::string& svg, const std::string& cls);
+
 // The texts of the <text> elements whose class is exactly `cls`, in order.
 std::vector<std::string> texts_of(const std::string& svg, const std::string& cls);
 
