@@ -24,6 +24,7 @@ constexpr int kBarSteps = 64;         // bands the bar is drawn with
 constexpr double kLabelGap = 4;       // pixels between the bar and its labels
 constexpr double kFontSize = 12;
 constexpr double kMinLabelSpacing = 15;  // pixels between the baselines of two bar labels
+constexpr double kTitleRise = 14;       // pixels from the bar's top to its titles' baseline, clear of the top label
 
 // The label 10^value beside the tick `value`: three significant digits, or
 // "10^" and the tick's own label where the power is beyond what a double
@@ -134,9 +135,9 @@ void draw_colour_bar(Svg& svg, double left, double top, double width, double hei
                power_label(ticks, v), "tick-label", Anchor::kEnd);
     }
   }
-  svg_text(svg, {right + kLabelGap, top - 8}, title, "bar-title", Anchor::kStart);
+  svg_text(svg, {right + kLabelGap, top - kTitleRise}, title, "bar-title", Anchor::kStart);
   if (second_labels)
-    svg_text(svg, {left - kLabelGap, top - 8}, second_title, "bar-title", Anchor::kEnd);
+    svg_text(svg, {left - kLabelGap, top - kTitleRise}, second_title, "bar-title", Anchor::kEnd);
 }
 
 }  // namespace riverplume

@@ -246,7 +246,7 @@ Svg draw_path_view(const PathFiles& files, const std::string& title, const PathV
             "elevation above the river bed Y (ft)");
 
   const std::string rows = chosen ? std::to_string(files.boundary.size()) + " of " +
-                                        std::to_string(files.boundary_rows) + " rows, evenly"
+                                        std::to_string(files.boundary_rows) + " rows"
                                   : std::to_string(files.boundary.size()) + " points";
   std::vector<LegendEntry> entries = {
       {Swatch::kLine, "centre-line", "centre line (" + rows + ")", 0},
