@@ -21,6 +21,7 @@ const char* const kPageCss =
     "pre { background: #f4f4f4; padding: 8px; font-size: 13px; white-space: pre-wrap; }\n"
     ".warning { color: #a50f15; font-weight: bold; }\n"
     ".scroll { overflow-x: auto; }\n"
+    ".print-only { display: none; }\n"
     "@media print {\n"
     "  @page { size: A4 landscape; margin: 12mm; }\n"
     "  body { margin: 0; max-width: none; }\n"
@@ -33,7 +34,8 @@ const char* const kPageCss =
     "  tr { break-inside: avoid; }\n"
     "  td, th { font-size: 9pt; overflow-wrap: anywhere; white-space: normal; }\n"
     "  .scroll { overflow: visible; }\n"
-    "  table.wide td, table.wide th { font-size: 5pt; padding: 1px 2px; }\n"
+    "  .screen-only { display: none; }\n"
+    "  .print-only { display: block; }\n"
     "}\n";
 
 std::string html_picture(const std::string& href, const std::string& link, const std::string& alt,

@@ -11,7 +11,9 @@ namespace riverplume {
 // The page's look on the screen and in print: printed (to PDF from a
 // browser), each picture starts a page and is scaled to fit it, a table's
 // rows are never split across pages, its header row repeats on each page,
-// and wide tables wrap their cells instead of being cut at the margin.
+// cells wrap rather than run past the margin, and what is marked
+// "screen-only" gives way to what is marked "print-only" (a wide table
+// printed in groups of columns).
 extern const char* const kPageCss;
 
 // A picture that links its file: `href` escaped for an attribute (as

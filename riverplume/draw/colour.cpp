@@ -107,7 +107,7 @@ double scale_position(double value, double lo, double hi) {
 void draw_colour_bar(Svg& svg, double left, double top, double width, double height,
                      const Ticks& ticks, const std::string& title, bool second_labels,
                      const std::string& second_title) {
-  svg_group_begin(svg, "colour-bar", "shape-rendering=\"crispEdges\"");
+  svg_bulk_begin(svg, "colour-bar", "shape-rendering=\"crispEdges\"");
   const double band = height / kBarSteps;
   for (int n = 0; n < kBarSteps; ++n) {
     const double t = (n + 0.5) / kBarSteps;
@@ -115,7 +115,7 @@ void draw_colour_bar(Svg& svg, double left, double top, double width, double hei
     svg_rect(svg, left, top + height - (n + 1) * band, width, band + 1, "bar-band",
              colour_text(scale_colour(t)));
   }
-  svg_group_end(svg);
+  svg_bulk_end(svg);
   svg_rect(svg, left, top, width, height, "frame");
   const double right = left + width;
   double last_label = -1e300;

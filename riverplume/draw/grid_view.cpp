@@ -82,7 +82,7 @@ void draw_cells(Svg& svg, const Panel& panel, Scale scale, const char* cls) {
   auto level = [&](std::size_t a, std::size_t b) {
     return colour_level(panel.values[a + na * b], scale.lo, scale.hi);
   };
-  svg_group_begin(svg, cls, "shape-rendering=\"crispEdges\"");
+  svg_bulk_begin(svg, cls, "shape-rendering=\"crispEdges\"");
   for (std::size_t b = 0; b < panel.up.size(); ++b) {
     if (eb[b] == eb[b + 1]) continue;
     std::size_t a = 0;
@@ -102,7 +102,7 @@ void draw_cells(Svg& svg, const Panel& panel, Scale scale, const char* cls) {
       a = end;
     }
   }
-  svg_group_end(svg);
+  svg_bulk_end(svg);
 }
 
 // The first and last node whose cell (of positive width) overlaps the open

@@ -84,7 +84,7 @@ bool clip_to_frame(const Frame& frame, Point& a, Point& b) {
 // as its shaft alone, up to the frame.
 void draw_arrows(Svg& svg, const Frame& frame, const std::vector<Arrow>& arrows, double scale,
                  const char* cls) {
-  svg_group_begin(svg, cls);
+  svg_bulk_begin(svg, cls);
   const std::string arrow_class = std::string("arrow ") + cls;
   for (const Arrow& a : arrows) {
     Point tail = to_pixels(frame, a.at);
@@ -97,7 +97,7 @@ void draw_arrows(Svg& svg, const Frame& frame, const std::vector<Arrow>& arrows,
     else
       svg_line(svg, tail, head, arrow_class);
   }
-  svg_group_end(svg);
+  svg_bulk_end(svg);
 }
 
 // The median distance in pixels between the centres of successive

@@ -74,18 +74,18 @@ Svg draw_seeds_view(const std::vector<Point>& outline, const SeedChoice& seeds,
   std::stable_sort(order.begin(), order.end(),
                    [](const Seed& a, const Seed& b) { return a.z < b.z; });
   const Ticks z_ticks = nice_ticks(seeds.z_min, seeds.z_max, kMaxTicks);
-  svg_group_begin(svg, "seeds");
+  svg_bulk_begin(svg, "seeds");
   for (const Seed& s : order)
     svg_circle(svg, to_pixels(frame, {s.x, s.y}), kSeedRadius, "seed",
                colour_text(scale_colour(scale_position(s.z, z_ticks.lo, z_ticks.hi))));
-  svg_group_end(svg);
+  svg_bulk_end(svg);
 
   std::vector<Point> corners;
   for (const Point& p : outline) corners.push_back(to_pixels(frame, p));
   svg_polyline(svg, corners, true, "outline");
-  svg_group_begin(svg, "vertices");
+  svg_bulk_begin(svg, "vertices");
   for (const Point& p : corners) svg_circle(svg, p, 3, "vertex");
-  svg_group_end(svg);
+  svg_bulk_end(svg);
 
   draw_colour_bar(svg, bar_left, kMarginTop + 20, kBarWidth, kBarHeight, z_ticks,
                   "seed elevation Z (ft)", false, "");

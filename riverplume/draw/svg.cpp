@@ -13,6 +13,8 @@ namespace {
 constexpr double kHeadHalfAngle = 0.45;  // radians, about 26 degrees each side of the shaft
 
 constexpr std::string_view kTextDefaults = R"(font-family="sans-serif" font-size="12" fill="#222")";
+// ImageMagick outlines a filled shape that says nothing of its stroke.
+constexpr std::string_view kAreaDefaults = R"(stroke="none")";
 
 void append_point(std::string& out, Point p) {
   out += number_text(p.x);
@@ -65,15 +67,42 @@ std::string_view class_style(const Svg& svg, std::string_view cls) {
   return {};
 }
 
+// The attributes of `defaults`, then of each class of `cls`, then of
+// `extra`, each name once, the last value given winning.
+std::string merged_attributes(const Svg& svg, std::string_view defaults, std::string_view cls,
+                              std::string_view extra) {
+  std::vector<Attribute> attributes;
+  merge_attributes(attributes, defaults);
+  std::size_t at = 0;
+  while (at < cls.size()) {
+    std::size_t end = cls.find(' ', at);
+    if (end == std::string_view::npos) end = cls.size();
+    if (end > at) merge_attributes(attributes, class_style(svg, cls.substr(at, end - at)));
+    at = end + 1;
+  }
+  merge_attributes(attributes, extra);
+  std::string out;
+  for (const Attribute& a : attributes) {
+    out += ' ';
+    out += a.name;
+    out += "=\"";
+    out += a.value;
+    out += '"';
+  }
+  return out;
+}
+
 // `<NAME class="CLS" STYLE` without the closing bracket.
-void open_element(Svg& svg, std::string_view name, std::string_view cls, bool text,
+void open_element(Svg& svg, std::string_view name, std::string_view cls, std::string_view defaults,
                   std::string_view extra = {}) {
   svg.text += '<';
   svg.text += name;
-  svg.text += " class=\"";
-  svg.text += cls;
-  svg.text += '"';
-  svg.text += style_attributes(svg, cls, text, extra);
+  if (!svg.in_bulk) {
+    svg.text += " class=\"";
+    svg.text += cls;
+    svg.text += '"';
+  }
+  svg.text += merged_attributes(svg, defaults, cls, extra);
 }
 
 std::string fill_attribute(std::string_view fill) {
@@ -94,27 +123,8 @@ const std::vector<ClassStyle> kCommonStyles = {
     {"halo", R"(stroke-linejoin="round")"},
 };
 
-std::string style_attributes(const Svg& svg, std::string_view cls, bool text,
-                             std::string_view extra) {
-  std::vector<Attribute> attributes;
-  if (text) merge_attributes(attributes, kTextDefaults);
-  std::size_t at = 0;
-  while (at < cls.size()) {
-    std::size_t end = cls.find(' ', at);
-    if (end == std::string_view::npos) end = cls.size();
-    if (end > at) merge_attributes(attributes, class_style(svg, cls.substr(at, end - at)));
-    at = end + 1;
-  }
-  merge_attributes(attributes, extra);
-  std::string out;
-  for (const Attribute& a : attributes) {
-    out += ' ';
-    out += a.name;
-    out += "=\"";
-    out += a.value;
-    out += '"';
-  }
-  return out;
+std::string style_attributes(const Svg& svg, std::string_view cls, bool text, std::string_view extra) {
+  return merged_attributes(svg, text ? kTextDefaults : std::string_view(), cls, extra);
 }
 
 void svg_begin(Svg& svg, double width, double height, std::string_view title,
@@ -128,7 +138,7 @@ void svg_begin(Svg& svg, double width, double height, std::string_view title,
   svg.text += "<title>" + xml_escape(title) + "</title>\n";
   if (!description.empty()) svg.text += "<desc>" + xml_escape(description) + "</desc>\n";
   svg.text += "<rect class=\"background\" x=\"0\" y=\"0\" width=\"" + number_text(width) +
-              "\" height=\"" + number_text(height) + "\" fill=\"#ffffff\"/>\n";
+              "\" height=\"" + number_text(height) + "\" fill=\"#ffffff\" stroke=\"none\"/>\n";
 }
 
 void svg_end(Svg& svg) { svg.text += "</svg>\n"; }
@@ -160,34 +170,44 @@ std::string svg_description(std::string_view svg_text) {
 }
 
 void svg_group_begin(Svg& svg, std::string_view cls, std::string_view extra) {
-  open_element(svg, "g", cls, false, extra);
+  open_element(svg, "g", cls, {}, extra);
   svg.text += ">\n";
 }
 
 void svg_group_end(Svg& svg) { svg.text += "</g>\n"; }
 
+void svg_bulk_begin(Svg& svg, std::string_view cls, std::string_view extra) {
+  svg_group_begin(svg, cls, extra);
+  svg.in_bulk = true;
+}
+
+void svg_bulk_end(Svg& svg) {
+  svg.in_bulk = false;
+  svg_group_end(svg);
+}
+
 void svg_line(Svg& svg, Point a, Point b, std::string_view cls) {
-  open_element(svg, "line", cls, false);
+  open_element(svg, "line", cls, {});
   svg.text += " x1=\"" + number_text(a.x) + "\" y1=\"" + number_text(a.y) + "\" x2=\"" +
               number_text(b.x) + "\" y2=\"" + number_text(b.y) + "\"/>\n";
 }
 
 void svg_rect(Svg& svg, double x, double y, double width, double height, std::string_view cls,
               std::string_view fill) {
-  open_element(svg, "rect", cls, false, fill_attribute(fill));
+  open_element(svg, "rect", cls, kAreaDefaults, fill_attribute(fill));
   svg.text += " x=\"" + number_text(x) + "\" y=\"" + number_text(y) + "\" width=\"" +
               number_text(width) + "\" height=\"" + number_text(height) + "\"/>\n";
 }
 
 void svg_circle(Svg& svg, Point centre, double radius, std::string_view cls,
                 std::string_view fill) {
-  open_element(svg, "circle", cls, false, fill_attribute(fill));
+  open_element(svg, "circle", cls, kAreaDefaults, fill_attribute(fill));
   svg.text += " cx=\"" + number_text(centre.x) + "\" cy=\"" + number_text(centre.y) +
               "\" r=\"" + number_text(radius) + "\"/>\n";
 }
 
 void svg_polyline(Svg& svg, const std::vector<Point>& points, bool closed, std::string_view cls) {
-  open_element(svg, "path", cls, false);
+  open_element(svg, "path", cls, {});
   svg.text += " d=\"";
   for (std::size_t n = 0; n < points.size(); ++n) {
     svg.text += n == 0 ? "M" : " L";
@@ -202,7 +222,7 @@ void svg_polylines(Svg& svg, const std::vector<std::vector<Point>>& pieces, std:
   for (const std::vector<Point>& piece : pieces) {
     if (piece.size() < 2) continue;
     if (!any) {
-      open_element(svg, "path", cls, false);
+      open_element(svg, "path", cls, {});
       svg.text += " d=\"";
     }
     for (std::size_t n = 0; n < piece.size(); ++n) {
@@ -215,7 +235,7 @@ void svg_polylines(Svg& svg, const std::vector<std::vector<Point>>& pieces, std:
 }
 
 void svg_arrow(Svg& svg, Point tail, Point head, double head_size, std::string_view cls) {
-  open_element(svg, "path", cls, false);
+  open_element(svg, "path", cls, {});
   svg.text += " d=\"M";
   append_point(svg.text, tail);
   svg.text += " L";
@@ -240,12 +260,18 @@ void svg_arrow(Svg& svg, Point tail, Point head, double head_size, std::string_v
 
 void svg_text(Svg& svg, Point at, std::string_view text, std::string_view cls, Anchor anchor,
               double rotate, std::string_view extra) {
-  open_element(svg, "text", cls, true, extra);
-  svg.text += " x=\"" + number_text(at.x) + "\" y=\"" + number_text(at.y) +
-              "\" text-anchor=\"" + anchor_name(anchor) + '"';
-  if (rotate != 0)
-    svg.text += " transform=\"rotate(" + number_text(rotate) + " " + number_text(at.x) + " " +
-                number_text(at.y) + ")\"";
+  open_element(svg, "text", cls, kTextDefaults, extra);
+  if (rotate == 0) {
+    svg.text += " x=\"" + number_text(at.x) + "\" y=\"" + number_text(at.y) + '"';
+  } else {
+    // Turned about its anchor as a translation and a rotation: ImageMagick
+    // draws nothing of rotate(angle cx cy).
+    svg.text += " x=\"0\" y=\"0\" transform=\"translate(" + number_text(at.x) + " " + number_text(at.y) +
+                ") rotate(" + number_text(rotate) + ")\"";
+  }
+  svg.text += " text-anchor=\"";
+  svg.text += anchor_name(anchor);
+  svg.text += '"';
   svg.text += ">" + xml_escape(text) + "</text>\n";
 }
 
@@ -260,7 +286,7 @@ void svg_halo_text(Svg& svg, Point at, std::string_view text, std::string_view c
 
 void svg_png_image(Svg& svg, double x, double y, double width, double height,
                    std::string_view png, std::string_view cls) {
-  open_element(svg, "image", cls, false);
+  open_element(svg, "image", cls, {});
   svg.text += " x=\"" + number_text(x) + "\" y=\"" + number_text(y) + "\" width=\"" +
               number_text(width) + "\" height=\"" + number_text(height) +
               "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";

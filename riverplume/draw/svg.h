@@ -26,6 +26,7 @@ struct ClassStyle {
 struct Svg {
   std::string text;
   std::vector<ClassStyle> styles;
+  bool in_bulk = false;  // inside svg_bulk_begin: shapes carry their look, not their class
 };
 
 // Colours are solid (no opacity) and nothing is clipped by a clip path:
@@ -56,6 +57,13 @@ std::string style_attributes(const Svg& svg, std::string_view cls, bool text,
 
 void svg_group_begin(Svg& svg, std::string_view cls, std::string_view extra = {});
 void svg_group_end(Svg& svg);
+
+// A group of many alike shapes (the cells of a map, the seeds, the arrows,
+// a sweep's curves): the group carries its class, and each shape in it the
+// look of its own class without the class itself. ImageMagick's renderer
+// gives up on a picture of more than a few hundred class attributes.
+void svg_bulk_begin(Svg& svg, std::string_view cls, std::string_view extra = {});
+void svg_bulk_end(Svg& svg);
 
 void svg_line(Svg& svg, Point a, Point b, std::string_view cls);
 void svg_rect(Svg& svg, double x, double y, double width, double height, std::string_view cls,

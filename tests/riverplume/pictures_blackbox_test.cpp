@@ -25,6 +25,7 @@ using blackbox::TempDir;
 using blackbox::write_file;
 using riverplume_test::attribute_of;
 using riverplume_test::count_of;
+using riverplume_test::members_of;
 using riverplume_test::path_pieces;
 using riverplume_test::path_points;
 using riverplume_test::texts_of;
@@ -441,7 +442,7 @@ TEST(GridRaster, LargeGridsAreOneEmbeddedImage) {
   std::string svg = read_file(dir.file("big.tb2.svg"));
   EXPECT_EQ(xml_errors(dir.file("big.tb2.svg")), "");
   EXPECT_EQ(count_of(svg, "<image class=\"raster\""), 1);
-  EXPECT_EQ(count_of(svg, "class=\"cell\""), 0);
+  EXPECT_EQ(members_of(svg, "colour-map plan-view").size(), 1u);  // the image alone
   const double width = attribute_number(svg, "<image class=\"raster\"", "width");
   const double height = attribute_number(svg, "<image class=\"raster\"", "height");
   const Decoded image = decode_data_uri(svg);
@@ -456,7 +457,7 @@ TEST(GridRaster, LargeGridsAreOneEmbeddedImage) {
   ASSERT_EQ(r.status, 0) << r.err;
   svg = read_file(dir.file("small.tb2.svg"));
   EXPECT_EQ(count_of(svg, "<image"), 0);
-  EXPECT_GT(count_of(svg, "class=\"cell\""), 1000);
+  EXPECT_GT(members_of(svg, "colour-map plan-view").size(), 1000u);
 }
 
 // The labels on the map carry a halo of the colour opposite their ink.

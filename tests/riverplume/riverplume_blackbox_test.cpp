@@ -22,6 +22,8 @@ using blackbox::TempDir;
 using blackbox::write_file;
 using riverplume_test::count_of;
 using riverplume_test::folder_listing;
+using riverplume_test::member_numbers;
+using riverplume_test::members_of;
 using riverplume_test::path_points;
 using riverplume_test::xml_errors;
 
@@ -90,8 +92,9 @@ TEST(RiverplumePath, DrawsEveryRowOfTheThreeFiles) {
   EXPECT_EQ(path_points(svg, "edge edge-right"), 7);
   EXPECT_EQ(path_points(svg, "plume"), 14);             // both edges, one shaded area
   EXPECT_EQ(path_points(svg, "pipe"), 2 * 37);          // the file's half and its mirror
-  EXPECT_EQ(count_of(svg, "class=\"arrow ambient\""), 10);
-  EXPECT_EQ(count_of(svg, "class=\"arrow cross-section\""), 18);
+  EXPECT_EQ(members_of(svg, "ambient").size(), 10u);
+  EXPECT_EQ(members_of(svg, "cross-section").size(), 18u);
+  EXPECT_EQ(count_of(svg, "edge-past"), 0);  // the plume stays in the water: no edge dashed
   EXPECT_NE(svg.find("water surface, depth 20 ft"), std::string::npos);
   // Standalone SVG 1.1: no scripts, no links out of the file, generic fonts only.
   EXPECT_NE(svg.find("version=\"1.1\""), std::string::npos);
@@ -112,7 +115,7 @@ TEST(RiverplumePath, FolderArgumentAndOutputOption) {
   EXPECT_EQ(r.out, "wrote run1/jetpath.svg\n");
   const std::string svg = read_file(folder + "/jetpath.svg");
   EXPECT_EQ(path_points(svg, "centre-line"), 3);
-  EXPECT_EQ(count_of(svg, "class=\"arrow cross-section\""), 0);
+  EXPECT_EQ(members_of(svg, "cross-section").size(), 0u);
   EXPECT_NE(svg.find("Plume path: run1"), std::string::npos);
   r = riverplume({"plot", "path", "run1", "-o", "side.svg"}, dir.path);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -134,7 +137,7 @@ TEST(RiverplumePath, CrLfLineEndsAndTrailingBlankLines) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string svg = read_file(dir.file("jetpath.svg"));
   EXPECT_EQ(path_points(svg, "centre-line"), 5);
-  EXPECT_EQ(count_of(svg, "class=\"arrow cross-section\""), 9);
+  EXPECT_EQ(members_of(svg, "cross-section").size(), 9u);
 }
 
 // A broken input gives its message and status, and leaves no picture: an
@@ -250,21 +253,7 @@ TEST(RiverplumeGrid, Tb2GivesOnePlanView) {
   EXPECT_EQ(xml_errors(dir.file("scatgrd.tb2.svg")), "");
   EXPECT_EQ(count_of(svg, "colour-map plan-view"), 1);
   EXPECT_EQ(count_of(svg, "section-view"), 0);
-  EXPECT_EQ(count_of(svg, "class=\"cell\""), 4);  // four colours, one cell each
-}
-
-// The numbers of the attributes of every element of class `cls`.
-std::vector<double> attribute_numbers(const std::string& svg, const std::string& cls,
-                                      const std::string& attribute) {
-  std::vector<double> numbers;
-  const std::string head = "class=\"" + cls + "\"";
-  for (std::size_t at = svg.find(head); at != std::string::npos; at = svg.find(head, at + 1)) {
-    const std::size_t end = svg.find('>', at);
-    const std::size_t name = svg.find(" " + attribute + "=\"", at);
-    if (name == std::string::npos || name > end) continue;
-    numbers.push_back(std::strtod(svg.c_str() + name + attribute.size() + 3, nullptr));
-  }
-  return numbers;
+  EXPECT_EQ(members_of(svg, "colour-map plan-view").size(), 4u);  // four colours, one cell each
 }
 
 // Equal neighbouring nodes, as scatgrd writes them when a range of its
@@ -303,10 +292,13 @@ TEST(RiverplumeGrid, EqualNeighbouringNodesAreDrawn) {
     const std::string picture = std::string(c.file) + ".svg";
     const std::string svg = read_file(dir.file(picture));
     EXPECT_EQ(xml_errors(dir.file(picture)), "");
-    EXPECT_EQ(count_of(svg, "class=\"cell\""), c.cells);
+    const std::size_t cells =
+        members_of(svg, "colour-map plan-view").size() + members_of(svg, "colour-map section-view").size();
+    EXPECT_EQ(cells, static_cast<std::size_t>(c.cells));
     // Each cell drawn is half a pixel wider and higher than the cell itself.
-    for (const char* size : {"width", "height"})
-      for (double pixels : attribute_numbers(svg, "cell", size)) EXPECT_GT(pixels, 0.5) << size;
+    for (const char* map : {"colour-map plan-view", "colour-map section-view"})
+      for (const char* size : {"width", "height"})
+        for (double pixels : member_numbers(svg, map, size)) EXPECT_GT(pixels, 0.5) << size;
     EXPECT_EQ(svg.find("nan"), std::string::npos);
     EXPECT_EQ(svg.find("inf"), std::string::npos);
   }
@@ -381,10 +373,10 @@ TEST(RiverplumeSeeds, ManySeedsAreThinnedEvenlyAndTheLegendSaysSo) {
   EXPECT_EQ(r.out, "wrote PLUME.svg\n");
   const std::string svg = read_file(dir.file("PLUME.svg"));
   EXPECT_EQ(xml_errors(dir.file("PLUME.svg")), "");
-  EXPECT_EQ(count_of(svg, "class=\"seed\""), 20000);
+  EXPECT_EQ(members_of(svg, "seeds").size(), 20000u);
   EXPECT_NE(svg.find("20000 of 150000 seeds shown"), std::string::npos);
   EXPECT_EQ(path_points(svg, "outline"), 5);
-  EXPECT_EQ(count_of(svg, "class=\"vertex\""), 5);
+  EXPECT_EQ(members_of(svg, "vertices").size(), 5u);
   EXPECT_LT(svg.size(), 2'000'000u);
   EXPECT_NE(svg.find("seed elevation Z (ft)"), std::string::npos);
   const RunResult again = riverplume({"plot", "seeds", "PLUME", "-o", "again.svg"}, dir.path);
@@ -399,7 +391,7 @@ TEST(RiverplumeSeeds, FewSeedsAreAllShown) {
   const RunResult r = riverplume({"plot", "seeds", "MMR"}, dir.path);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string svg = read_file(dir.file("MMR.svg"));
-  EXPECT_EQ(count_of(svg, "class=\"seed\""), 5);
+  EXPECT_EQ(members_of(svg, "seeds").size(), 5u);
   EXPECT_NE(svg.find("5 of 5 seeds shown"), std::string::npos);
 }
 

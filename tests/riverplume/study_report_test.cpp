@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 using blackbox::read_file;
 using blackbox::split_lines;
 using riverplume_test::count_of;
+using riverplume_test::members_of;
 using riverplume_test::path_pieces;
 using riverplume_test::path_points;
 using riverplume_test::xml_errors;
@@ -76,8 +78,8 @@ TEST_F(StudyReport, PicturesHoldEveryRowOfTheirFiles) {
     for (const char* curve : {"dilution-line", "excess-temperature-line", "excess-salinity-line"})
       EXPECT_EQ(path_points(along, curve), static_cast<int>(boundary)) << curve;
     const int arrows = static_cast<int>(rows_of(folder + "jetpath.vel"));
-    EXPECT_EQ(count_of(svg, "class=\"arrow ambient\""), 10);
-    EXPECT_EQ(count_of(svg, "class=\"arrow cross-section\""), arrows - 10);
+    EXPECT_EQ(members_of(svg, "ambient").size(), 10u);
+    EXPECT_EQ(static_cast<int>(members_of(svg, "cross-section").size()), arrows - 10);
     EXPECT_EQ(path_points(svg, "pipe"), 2 * static_cast<int>(rows_of(folder + "jetpath.dif")));
   }
   const std::string survey = work + "/survey/";
@@ -85,7 +87,7 @@ TEST_F(StudyReport, PicturesHoldEveryRowOfTheirFiles) {
   EXPECT_NE(read_file(survey + "scatgrd.tb3.svg").find("section-view"), std::string::npos);
   const std::string seeds = read_file(survey + "PLUME.svg");
   EXPECT_EQ(xml_errors(survey + "PLUME.svg"), "");
-  EXPECT_EQ(count_of(seeds, "class=\"vertex\""), 10);  // PLUME.p2d: a title and 10 vertices
+  EXPECT_EQ(members_of(seeds, "vertices").size(), 10u);  // PLUME.p2d: a title and 10 vertices
   const long seed_lines = static_cast<long>(rows_of(survey + "PLUME.sed")) - 4;
   EXPECT_NE(seeds.find("20000 of " + std::to_string(seed_lines) + " seeds shown"),
             std::string::npos);
@@ -256,27 +258,43 @@ constexpr int kChromiumGrace = 10;
 constexpr double kHarnessSeconds = 90;
 static_assert(kChromiumSeconds + kChromiumGrace < kHarnessSeconds);
 
-TEST_F(StudyReport, BrowserShowsEveryPicture) {
-  const std::string chromium = find_chromium();
-  if (chromium.empty()) {
-    const char* missing = "chromium not found on PATH (Debian: apt-get install chromium)";
-    if (riverplume_test::tools_required()) FAIL() << missing << "; PLUME_REQUIRE_TOOLS=1";
-    GTEST_SKIP() << missing << "; the page was not rendered";
-  }
+// Headless Chromium on `file` (a page or a picture) with `what` (a
+// screenshot or a print), in a new empty profile.
+blackbox::RunResult run_chromium(const std::string& chromium, const std::vector<std::string>& what,
+                                 const std::string& file, const std::string& dir) {
   blackbox::TempDir profile;
-  const std::string png = scratch->file("report.png");
   // timeout(1) sends TERM at the limit, KILL kChromiumGrace seconds later.
   std::vector<std::string> args = {"-k", std::to_string(kChromiumGrace),
       std::to_string(kChromiumSeconds), chromium, "--headless", "--disable-gpu", "--disable-quic",
       "--no-first-run", "--disable-background-networking",
       "--disable-component-update", "--disable-sync", "--hide-scrollbars",
-      "--user-data-dir=" + profile.path, "--screenshot=" + png, "--window-size=1280,12000"};
+      "--user-data-dir=" + profile.path};
+  args.insert(args.end(), what.begin(), what.end());
   if (geteuid() == 0) args.push_back("--no-sandbox");  // the sandbox refuses to run as root
-  args.push_back("file://" + work + "/report.html");
+  args.push_back("file://" + file);
   blackbox::RunLimits limits;
   limits.seconds = kHarnessSeconds;
-  const blackbox::RunResult r =
-      blackbox::run_program("/usr/bin/timeout", args, scratch->path, limits);
+  return blackbox::run_program("/usr/bin/timeout", args, dir, limits);
+}
+
+// A tool the test needs: its path, or a skip (a failure under
+// PLUME_REQUIRE_TOOLS=1) saying which is missing.
+#define REQUIRE_TOOL(path, name, package)                                                        \
+  do {                                                                                           \
+    if (std::string(path).empty()) {                                                             \
+      const std::string missing = std::string(name) + " not found (Debian: apt-get install " +   \
+                                  package + ")";                                                 \
+      if (riverplume_test::tools_required()) FAIL() << missing << "; PLUME_REQUIRE_TOOLS=1";     \
+      GTEST_SKIP() << missing << "; not checked";                                                \
+    }                                                                                            \
+  } while (false)
+
+TEST_F(StudyReport, BrowserShowsEveryPicture) {
+  const std::string chromium = find_chromium();
+  REQUIRE_TOOL(chromium, "chromium", "chromium");
+  const std::string png = scratch->file("report.png");
+  const blackbox::RunResult r = run_chromium(chromium, {"--screenshot=" + png, "--window-size=1280,12000"},
+                                             work + "/report.html", scratch->path);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const Image image = read_png(png);
   ASSERT_GT(image.width, 0) << "no screenshot: " << r.err;
@@ -308,3 +326,221 @@ TEST_F(StudyReport, BrowserShowsEveryPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// How much more of a picture may be black in another renderer than in
+// Chromium: ImageMagick draws text in a heavier face; a filled area drawn
+// black (as CSS styling gave in renderers without CSS) covers far more.
+constexpr double kMoreBlack = 0.08;
+
+// The share of an image's pixels in each colour, to 3 bits a channel.
+constexpr int kChannelBins = 8;
+using Histogram = std::vector<double>;
+
+int bin_of(const unsigned char* p) {
+  return (p[0] * kChannelBins / 256 * kChannelBins + p[1] * kChannelBins / 256) * kChannelBins +
+         p[2] * kChannelBins / 256;
+}
+
+Histogram histogram(const Image& image) {
+  Histogram h(kChannelBins * kChannelBins * kChannelBins, 0.0);
+  const double pixel = 1.0 / (static_cast<double>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) h[static_cast<std::size_t>(bin_of(image.at(x, y)))] += pixel;
+  return h;
+}
+
+// The share of `h` in the bin (r, g, b) and its neighbours, one step each way.
+double near_share(const Histogram& h, int r, int g, int b) {
+  double share = 0;
+  for (int dr = -1; dr <= 1; ++dr)
+    for (int dg = -1; dg <= 1; ++dg)
+      for (int db = -1; db <= 1; ++db) {
+        const int rr = r + dr, gg = g + dg, bb = b + db;
+        if (rr < 0 || gg < 0 || bb < 0 || rr >= kChannelBins || gg >= kChannelBins || bb >= kChannelBins) continue;
+        share += h[static_cast<std::size_t>((rr * kChannelBins + gg) * kChannelBins + bb)];
+      }
+  return share;
+}
+
+double dark_share(const Image& image) {
+  long dark = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const unsigned char* p = image.at(x, y);
+      if (p[0] < 48 && p[1] < 48 && p[2] < 48) ++dark;
+    }
+  return static_cast<double>(dark) / (static_cast<double>(image.width) * image.height);
+}
+
+// Whether `other` shows what Chromium's `reference` shows: every colour
+// that covers 2 % of the reference (an area, not the grey edges of text,
+// which renderers smooth differently) covers at least a quarter of that in
+// the other (a neighbouring colour counts: renderers blend edges
+// differently), and the other has not much more black (a filled area drawn
+// black).
+std::string differences(const Image& reference, const Image& other) {
+  if (std::abs(reference.width - other.width) > 2 || std::abs(reference.height - other.height) > 2)
+    return "size " + std::to_string(other.width) + "x" + std::to_string(other.height) + " against " +
+           std::to_string(reference.width) + "x" + std::to_string(reference.height);
+  const Histogram a = histogram(reference), b = histogram(other);
+  std::string why;
+  for (int bin = 0; bin < kChannelBins * kChannelBins * kChannelBins; ++bin) {
+    const double share = a[static_cast<std::size_t>(bin)];
+    if (share < 0.02) continue;
+    const int r = bin / (kChannelBins * kChannelBins), g = bin / kChannelBins % kChannelBins, bl = bin % kChannelBins;
+    const double found = near_share(b, r, g, bl);
+    if (found < share / 4) {
+      char text[160];
+      std::snprintf(text, sizeof text, "colour bin (%d,%d,%d) covers %.1f %% in Chromium, %.2f %% here; ", r, g, bl,
+                    100 * share, 100 * found);
+      why += text;
+    }
+  }
+  const double dark = dark_share(other), reference_dark = dark_share(reference);
+  if (dark > reference_dark + kMoreBlack)
+    why += "black covers " + std::to_string(100 * dark) + " % here, " + std::to_string(100 * reference_dark) +
+           " % in Chromium; ";
+  return why;
+}
+
+// The picture's size as its svg element gives it, rounded as a screenshot's.
+std::pair<int, int> svg_size(const std::string& svg) {
+  const std::size_t at = svg.find("<svg ");
+  const double width = std::strtod(riverplume_test::attribute_of(svg, at, "width").c_str(), nullptr);
+  const double height = std::strtod(riverplume_test::attribute_of(svg, at, "height").c_str(), nullptr);
+  return {static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height))};
+}
+
+}  // namespace
+
+// Every picture of the study, and a grid drawn as an embedded raster, looks
+// the same in librsvg and in ImageMagick's own renderer as in Chromium: the
+// styling is in presentation attributes, which every renderer knows.
+TEST_F(StudyReport, EveryRendererDrawsTheSamePicture) {
+  const std::string chromium = find_chromium();
+  REQUIRE_TOOL(chromium, "chromium", "chromium");
+  REQUIRE_TOOL(RSVG_CONVERT_EXE, "rsvg-convert", "librsvg2-bin");
+  REQUIRE_TOOL(IMAGEMAGICK_CONVERT_EXE, "ImageMagick's convert", "imagemagick");
+  // A grid of 120,000 nodes, drawn as one PNG image inside its SVG.
+  std::string table = "*this file can be read by GRQ\n400 Nx\n";
+  for (int i = 0; i < 400; ++i) table += std::to_string(i * 10) + ".0\n";
+  table += "300 Ny\n";
+  for (int j = 0; j < 300; ++j) table += std::to_string(j * 10) + ".0\n";
+  table += "120000 Nx*Ny\n";
+  for (int j = 0; j < 300; ++j)
+    for (int i = 0; i < 400; ++i) {
+      char line[32];
+      std::snprintf(line, sizeof line, "%.4f\n", 3 - ((i - 200) * (i - 200) + (j - 150) * (j - 150)) / 12000.0);
+      table += line;
+    }
+  blackbox::write_file(scratch->file("raster.tb2"), table);
+  const blackbox::RunResult drawn =
+      blackbox::run_program(RIVERPLUME_EXE, {"plot", "grid", "raster.tb2", "--level", "1"}, scratch->path);
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  ASSERT_NE(read_file(scratch->file("raster.tb2.svg")).find("<image class=\"raster\""), std::string::npos);
+
+  const std::vector<std::string> pictures = {
+      work + "/warm_round/jetpath.svg",     work + "/warm_round/jetpath-along.svg",
+      work + "/brine_slot/jetpath.svg",     work + "/brine_slot/jetpath-along.svg",
+      work + "/survey/scatgrd.tb3.svg",     work + "/survey/PLUME.svg",
+      work + "/sweep/sweep-paths.svg",      work + "/sweep/sweep-dilution.svg",
+      scratch->file("raster.tb2.svg")};
+  int n = 0;
+  for (const std::string& svg : pictures) {
+    SCOPED_TRACE(svg);
+    const std::string text = read_file(svg);
+    EXPECT_EQ(text.find("<style"), std::string::npos);
+    EXPECT_EQ(text.find("clip-path"), std::string::npos);
+    EXPECT_EQ(text.find("opacity"), std::string::npos);
+    const auto [width, height] = svg_size(text);
+    const std::string stem = scratch->file("render-" + std::to_string(n++));
+    const blackbox::RunResult c = run_chromium(
+        chromium, {"--screenshot=" + stem + "-chromium.png",
+                   "--window-size=" + std::to_string(width) + "," + std::to_string(height)},
+        svg, scratch->path);
+    ASSERT_EQ(c.status, 0) << c.err;
+    const blackbox::RunResult r = blackbox::run_program(RSVG_CONVERT_EXE, {svg, "-o", stem + "-rsvg.png"}, scratch->path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const blackbox::RunResult m =
+        blackbox::run_program(IMAGEMAGICK_CONVERT_EXE, {"msvg:" + svg, stem + "-msvg.png"}, scratch->path);
+    ASSERT_EQ(m.status, 0) << m.err;
+    EXPECT_EQ(m.err, "");  // ImageMagick says what it cannot draw
+    const Image reference = read_png(stem + "-chromium.png");
+    ASSERT_GT(reference.width, 0);
+    EXPECT_GT(histogram(reference)[static_cast<std::size_t>(kChannelBins * kChannelBins * kChannelBins - 1)], 0.2)
+        << "Chromium's picture should be mostly white background";
+    for (const char* renderer : {"rsvg", "msvg"}) {
+      const Image other = read_png(stem + "-" + renderer + ".png");
+      ASSERT_GT(other.width, 0) << renderer;
+      EXPECT_EQ(differences(reference, other), "") << renderer << ": " << stem;
+    }
+  }
+}
+
+// Printed to PDF from the browser, the page puts each picture on a page of
+// its own and cuts no table: every header cell's text is in the PDF.
+TEST_F(StudyReport, PrintsOnePicturePerPageWithoutCutTables) {
+  const std::string chromium = find_chromium();
+  REQUIRE_TOOL(chromium, "chromium", "chromium");
+  REQUIRE_TOOL(PDFINFO_EXE, "pdfinfo", "poppler-utils");
+  REQUIRE_TOOL(PDFTOTEXT_EXE, "pdftotext", "poppler-utils");
+  struct Page {
+    std::string html;
+    int pictures;
+  };
+  for (const Page& page : {Page{work + "/report.html", 7}, Page{work + "/sweep/report.html", 2}}) {
+    SCOPED_TRACE(page.html);
+    const std::string pdf = scratch->file(fs::path(page.html).parent_path().filename().string() + ".pdf");
+    const blackbox::RunResult printed =
+        run_chromium(chromium, {"--no-pdf-header-footer", "--print-to-pdf=" + pdf}, page.html, scratch->path);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    const blackbox::RunResult info = blackbox::run_program(PDFINFO_EXE, {pdf}, scratch->path);
+    ASSERT_EQ(info.status, 0) << info.err;
+    const std::size_t at = info.out.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info.out;
+    const int pages = std::atoi(info.out.c_str() + at + 6);
+    EXPECT_GT(pages, page.pictures);
+    // The captions of the pictures, one page at a time: never two on a page.
+    const std::string html = read_file(page.html);
+    std::vector<std::string> captions;
+    for (std::size_t c = html.find("<figcaption>"); c != std::string::npos; c = html.find("<figcaption>", c + 1))
+      captions.push_back(html.substr(c + 12, html.find(" (<a", c) - c - 12));
+    ASSERT_EQ(static_cast<int>(captions.size()), page.pictures);
+    int seen = 0;
+    std::string all_text;
+    for (int p = 1; p <= pages; ++p) {
+      const blackbox::RunResult text = blackbox::run_program(
+          PDFTOTEXT_EXE, {"-f", std::to_string(p), "-l", std::to_string(p), pdf, "-"}, scratch->path);
+      ASSERT_EQ(text.status, 0) << text.err;
+      std::string flat;
+      for (char ch : text.out)
+        if (ch != ' ' && ch != '\n' && ch != '\f' && ch != '\r') flat += ch;
+      all_text += flat;
+      int here = 0;
+      for (const std::string& caption : captions) {
+        std::string key;
+        for (char ch : caption)
+          if (ch != ' ') key += ch;
+        if (flat.find(key) != std::string::npos) ++here;
+      }
+      EXPECT_LE(here, 1) << "page " << p;
+      seen += here;
+    }
+    EXPECT_EQ(seen, page.pictures);
+    // Every header cell of every table, on some page.
+    int headers = 0;
+    for (std::size_t h = html.find("<th scope=\"col\">"); h != std::string::npos; h = html.find("<th scope=\"col\">", h + 1)) {
+      const std::size_t from = h + 16;
+      std::string cell = html.substr(from, html.find("</th>", from) - from), key;
+      for (char ch : cell)
+        if (ch != ' ') key += ch;
+      for (const auto& [entity, plain] : {std::pair<std::string, std::string>{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}})
+        for (std::size_t e = key.find(entity); e != std::string::npos; e = key.find(entity)) key.replace(e, entity.size(), plain);
+      EXPECT_NE(all_text.find(key), std::string::npos) << "header " << cell << " is not in the PDF";
+      ++headers;
+    }
+    EXPECT_GT(headers, 10);
+  }
+}

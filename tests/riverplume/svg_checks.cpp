@@ -46,6 +46,32 @@ int path_pieces(const std::string& svg, const std::string& cls) {
   return count_of(d, "M");
 }
 
+std::vector<std::size_t> members_of(const std::string& svg, const std::string& group) {
+  std::vector<std::size_t> members;
+  const std::size_t start = svg.find("<g class=\"" + group + "\"");
+  if (start == std::string::npos) return members;
+  int depth = 0;
+  for (std::size_t at = svg.find('<', start); at != std::string::npos; at = svg.find('<', at + 1)) {
+    if (svg.compare(at, 3, "<g ") == 0 || svg.compare(at, 3, "<g>") == 0) {
+      ++depth;
+    } else if (svg.compare(at, 4, "</g>") == 0) {
+      if (--depth == 0) break;
+    } else if (svg[at + 1] != '/' && depth > 0) {
+      members.push_back(at);
+    }
+  }
+  return members;
+}
+
+std::vector<double> member_numbers(const std::string& svg, const std::string& group, const std::string& attribute) {
+  std::vector<double> numbers;
+  for (std::size_t at : members_of(svg, group)) {
+    const std::string value = attribute_of(svg, at, attribute);
+    if (!value.empty()) numbers.push_back(std::strtod(value.c_str(), nullptr));
+  }
+  return numbers;
+}
+
 std::vector<std::string> texts_of(const std::string& svg, const std::string& cls) {
   std::vector<std::string> texts;
   const std::string head = "<text class=\"" + cls + "\"";

@@ -26,6 +26,15 @@ int path_points(const std::string& svg, const std::string& cls);
 // `cls`; 0 when there is none.
 int path_pieces(const std::string& svg, const std::string& cls);
 
+// The elements inside the first group whose class is exactly `group` (the
+// shapes of a bulk group carry no class of their own: the cells of a map,
+// the seeds, the arrows): where each starts, in order; nested groups' own
+// tags are not counted, their shapes are.
+std::vector<std::size_t> members_of(const std::string& svg, const std::string& group);
+
+// The number `attribute` of each member of `group` that has it.
+std::vector<double> member_numbers(const std::string& svg, const std::string& group, const std::string& attribute);
+
 // The texts of the <text> elements whose class is exactly `cls`, in order.
 std::vector<std::string> texts_of(const std::string& svg, const std::string& cls);
 
