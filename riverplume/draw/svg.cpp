@@ -13,8 +13,10 @@ namespace {
 constexpr double kHeadHalfAngle = 0.45;  // radians, about 26 degrees each side of the shaft
 
 constexpr std::string_view kTextDefaults = R"(font-family="sans-serif" font-size="12" fill="#222")";
-// ImageMagick outlines a filled shape that says nothing of its stroke.
+// ImageMagick outlines a filled shape that says nothing of its stroke, and
+// draws a stray line at a mitred join of a line whose width is not whole.
 constexpr std::string_view kAreaDefaults = R"(stroke="none")";
+constexpr std::string_view kPathDefaults = R"(stroke-linejoin="round")";
 
 void append_point(std::string& out, Point p) {
   out += number_text(p.x);
@@ -207,7 +209,7 @@ void svg_circle(Svg& svg, Point centre, double radius, std::string_view cls,
 }
 
 void svg_polyline(Svg& svg, const std::vector<Point>& points, bool closed, std::string_view cls) {
-  open_element(svg, "path", cls, {});
+  open_element(svg, "path", cls, kPathDefaults);
   svg.text += " d=\"";
   for (std::size_t n = 0; n < points.size(); ++n) {
     svg.text += n == 0 ? "M" : " L";
@@ -222,7 +224,7 @@ void svg_polylines(Svg& svg, const std::vector<std::vector<Point>>& pieces, std:
   for (const std::vector<Point>& piece : pieces) {
     if (piece.size() < 2) continue;
     if (!any) {
-      open_element(svg, "path", cls, {});
+      open_element(svg, "path", cls, kPathDefaults);
       svg.text += " d=\"";
     }
     for (std::size_t n = 0; n < piece.size(); ++n) {
@@ -235,7 +237,7 @@ void svg_polylines(Svg& svg, const std::vector<std::vector<Point>>& pieces, std:
 }
 
 void svg_arrow(Svg& svg, Point tail, Point head, double head_size, std::string_view cls) {
-  open_element(svg, "path", cls, {});
+  open_element(svg, "path", cls, kPathDefaults);
   svg.text += " d=\"M";
   append_point(svg.text, tail);
   svg.text += " L";

@@ -54,7 +54,7 @@ TEST(SvgStyles, NoStyleSheetAndEveryShapeCarriesItsLook) {
   svg_text(svg, {1, 2}, "label", "tick-label");
   svg_end(svg);
   EXPECT_EQ(svg.text.find("<style"), std::string::npos);
-  EXPECT_EQ(svg.text.find("class=\"edge\" fill=\"none\" stroke=\"#c4570a\" d=\"M0 0 L10 10\""),
+  EXPECT_EQ(svg.text.find("class=\"edge\" stroke-linejoin=\"round\" fill=\"none\" stroke=\"#c4570a\" d=\"M0 0 L10 10\""),
             svg.text.find("<path") + 6);
   EXPECT_NE(svg.text.find("<text class=\"tick-label\" font-family=\"sans-serif\""), std::string::npos);
   EXPECT_NE(svg.text.find("<desc>what &quot;it&quot; &lt;shows&gt;</desc>"), std::string::npos);
