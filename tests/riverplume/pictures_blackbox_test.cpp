@@ -477,3 +477,92 @@ TEST(GridLabels, TheMaxLabelHasAHalo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tag after each "<table" of the page: every table opens with its caption.
+int tables_without_caption(const std::string& html) {
+  int missing = 0;
+  for (std::size_t at = html.find("<table"); at != std::string::npos; at = html.find("<table", at + 1)) {
+    const std::size_t body = html.find('>', at) + 1;
+    if (html.compare(body, 10, "\n<caption>") != 0) ++missing;
+    const std::size_t end = html.find("</table>", at);
+    if (html.find("<thead><tr><th scope=\"col\">", at) > end) ++missing;
+  }
+  return missing;
+}
+
+}  // namespace
+
+// The report reads as a report: its title and the study's name, what each
+// picture shows in its alt text, a caption and a header row on every table,
+// jetpath's warnings and scatgrd's notices shown, the numbers in the units
+// asked for.
+TEST(StudyPage, TitleAltTextsTablesWarningsAndUnits) {
+  TempDir dir;
+  const std::string study = dir.file("study");
+  fs::create_directories(study + "/run");
+  // The warm round jet with an entrainment coefficient jetpath warns of.
+  std::string deck = read_file(std::string(EXAMPLES_DIR) + "/warm_round.dck");
+  const std::string line3 = "95.0 0.0002 50 0 3.0 1.5 2.0 30 0";
+  ASSERT_NE(deck.find(line3), std::string::npos);
+  deck.replace(deck.find(line3), line3.size(), "95.0 0.0002 50 0 3.0 1.5 2.0 30 0.6");
+  write_file(study + "/run/warm.dck", deck);
+  const RunResult jet = blackbox::run_program(JETPATH_EXE, {"warm.dck"}, study + "/run");
+  ASSERT_EQ(jet.status, 0) << jet.out;
+  write_file(study + "/run/jetpath.txt", jet.out);
+  ASSERT_NE(jet.out.find("WARNING: alpha_in 0.6 is above 0.5"), std::string::npos) << jet.out;
+  ASSERT_EQ(riverplume({"plot", "path", "run"}, study).status, 0);
+  ASSERT_EQ(riverplume({"plot", "along", "run"}, study).status, 0);
+  // A gridding run whose console announces skipped and misread lines.
+  fs::create_directories(study + "/survey");
+  write_file(study + "/survey/scatgrd.txt",
+             "2D/3D Inverse Distance Interpolation\nreading data: s.csv\n12 lines read\ndata is 3D (X,Y,Z,C)\n"
+             "9 points found\nskipped 3 of 12 lines (not X,Y,Z,C); the first is line 1\n"
+             "2 lines hold more than 4 numbers and only the first 4 were read (decimal commas?); the first is line 4\n"
+             "0<X<10\n");
+  // A run whose console stops before its table: shown as it is, with the reader's message.
+  fs::create_directories(study + "/refused");
+  write_file(study + "/refused/jetpath.bou", "");
+  write_file(study + "/refused/jetpath.txt", "JETPATH: two-dimensional plume model\nERROR: diffuser discharge<=0\n");
+
+  RunResult r = riverplume({"report", "study", "--title", "Permit study <draft>", "--units", "si"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string page = read_file(study + "/report.html");
+  EXPECT_NE(page.find("<title>Permit study &lt;draft&gt;: study</title>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Permit study &lt;draft&gt;</h1>"), std::string::npos);
+  EXPECT_NE(page.find("<p>Study folder: <code>study</code>."), std::string::npos);
+  // What each picture shows, from the run's console, in the units asked for.
+  const std::string side_alt = "alt=\"Side view of the run plume: the jet ";
+  const std::size_t side = page.find(side_alt);
+  ASSERT_NE(side, std::string::npos) << page.substr(0, 3000);
+  EXPECT_EQ(page.compare(page.find(" m downstream, dilution ", side), 24, " m downstream, dilution "), 0);
+  EXPECT_NE(page.find("alt=\"Dilution and excess temperature and salinity along the path of the run plume: "
+                      "edge reaches the "),
+            std::string::npos);
+  EXPECT_EQ(tables_without_caption(page), 0);
+  EXPECT_GE(count_of(page, "<caption>"), 6);  // places, conditions, start, summary, scatgrd, files
+  EXPECT_NE(page.find("<p class=\"warning\">jetpath: WARNING: alpha_in 0.6 is above 0.5"), std::string::npos);
+  EXPECT_NE(page.find("<p class=\"warning\">scatgrd: skipped 3 of 12 lines (not X,Y,Z,C); the first is line 1</p>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<p class=\"warning\">scatgrd: 2 lines hold more than 4 numbers"), std::string::npos);
+  EXPECT_NE(page.find("<p class=\"warning\">jetpath.txt does not read as a complete run: "), std::string::npos);
+  EXPECT_NE(page.find("ERROR: diffuser discharge&lt;=0\n</pre>"), std::string::npos);
+  // SI: the depth of 20.0 ft is 6.096 m; the flow of 5975 cfs 169.19 m³/s; a salinity keeps its unit.
+  EXPECT_NE(page.find("<td>surface elevation</td><td class=\"number\">6.096</td><td>m</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>river flow</td><td class=\"number\">169.19</td><td>m\u00b3/s</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>average river salinity</td><td class=\"number\">0.0002</td><td>by mass</td>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<th scope=\"col\">s (m)</th>"), std::string::npos);
+
+  // In US units, as jetpath printed them.
+  r = riverplume({"report", "study"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string us = read_file(study + "/report.html");
+  EXPECT_NE(us.find("<td>surface elevation</td><td class=\"number\">20.0</td><td>ft</td>"), std::string::npos);
+  EXPECT_NE(us.find("<h1>Study report</h1>"), std::string::npos);
+  EXPECT_NE(us.find(" ft downstream, dilution "), std::string::npos);
+  r = riverplume({"report", "study", "--units", "cgs"}, dir.path);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("riverplume: --units is us or si, not cgs\n", 0), 0u);
+}
