@@ -13,6 +13,7 @@
 #include "riverplume/draw/colour.h"
 #include "riverplume/draw/geometry.h"
 #include "riverplume/cases/case_files.h"
+#include "riverplume/html_parts.h"
 #include "riverplume/text.h"
 
 namespace riverplume {
@@ -31,7 +32,8 @@ constexpr double kBarWidth = 16;
 constexpr double kBarSpace = 130;   // the colour bar and its labels
 constexpr int kMaxTicks = 8;
 constexpr double kLeastDeviation = 0.6;  // pixels off a curve's drawn line that a point may lie
-constexpr std::size_t kManyCases = 40;  // from this many cases on, the lines are drawn thin
+constexpr std::size_t kManyCases = 40;
+constexpr std::size_t kPrintedColumns = 6;  // of the results, a printed table's besides the case's id  // from this many cases on, the lines are drawn thin
 constexpr double kLabelOffset = 4;        // pixels between a curve's end and its name
 constexpr double kLabelBelow = 16;        // ... for a name below the end
 constexpr double kLabelRightFraction = 0.7;  // of the frame's width: names right of it go left
@@ -175,6 +177,7 @@ std::string curve_piece(const Drawing& d, const PageCase& c, const Shading& shad
   if (!shade.value[n] || n == shade.lowest || n == shade.highest) return "";
   Svg piece;
   piece.styles = kStyles;  // drawn apart from the picture, in its look
+  piece.in_bulk = true;    // one of many alike curves: the group "cases" carries the class
   const std::string colour = colour_text(scale_colour(scale_position(*shade.value[n], shade.lo, shade.hi)));
   svg_group_begin(piece, "case", "stroke=\"" + colour + "\"");
   svg_polyline(piece, thinned(d.frame, d.chart.pick(c.curve)), false, width_class);
@@ -216,8 +219,12 @@ void draw_curves(Svg& svg, const Drawing& d, const std::vector<PageCase>& cases,
 
 std::string finish_drawing(const Drawing& d, const std::vector<PageCase>& cases, const Shading& shade) {
   const Frame& frame = d.frame;
+  std::string description = d.chart.title;
+  if (shade.lowest && shade.highest)
+    description += ": final dilution from " + significant_text(shade.lo) + " (case " + case_id(cases[*shade.lowest]) +
+                   ") to " + significant_text(shade.hi) + " (case " + case_id(cases[*shade.highest]) + ")";
   Svg svg;
-  svg_begin(svg, kWidth, kHeight, d.chart.title, kStyles);
+  svg_begin(svg, kWidth, kHeight, d.chart.title, kStyles, description);
   svg_text(svg, {kMarginLeft, 26}, d.chart.title, "title");
   draw_axes(svg, frame, d.xt, d.yt, d.chart.x_title, d.chart.y_title);
   if (d.side_view) {
@@ -284,6 +291,33 @@ bool looks_numeric(const std::string& text) {
          std::from_chars(text.data(), text.data() + text.size(), value).ptr == text.data() + text.size();
 }
 
+// The row of the case's cells in `columns`, the case's id linking its
+// folder, a refused case marked.
+std::string table_row(const std::vector<std::string>& header, const PageCase& c,
+                      const std::vector<std::size_t>& columns) {
+  const std::size_t case_column = column_of(header, kCaseColumn);
+  std::string row = c.curve.path.empty() ? "<tr class=\"refused\">" : "<tr>";
+  for (std::size_t n : columns) {
+    const std::string& field = n < c.fields.size() ? c.fields[n] : std::string();
+    if (n == case_column)
+      row += "<td><a href=\"" + xml_escape(c.link) + "/\">" + xml_escape(field) + "</a></td>";
+    else
+      row += cell(field, looks_numeric(field));
+  }
+  return row + "</tr>\n";
+}
+
+// The results of the columns `columns` for paper: a table too wide for a
+// page is printed in groups of columns, each with the case's id.
+std::string printed_table(const std::vector<std::string>& header, const std::vector<PageCase>& cases,
+                          const std::vector<std::size_t>& columns, const std::string& caption) {
+  std::vector<std::string> names;
+  for (std::size_t n : columns) names.push_back(header[n]);
+  std::string html = html_table_start(caption, names, "results");
+  for (const PageCase& c : cases) html += table_row(header, c, columns);
+  return html + html_table_end();
+}
+
 }  // namespace
 
 std::string draw_sweep_paths(const std::vector<PageCase>& cases, const std::vector<std::string>& header,
@@ -299,44 +333,40 @@ std::string draw_sweep_dilution(const std::vector<PageCase>& cases, const std::v
 }
 
 std::string page_table_row(const std::vector<std::string>& header, const PageCase& c) {
-  const std::size_t case_column = column_of(header, kCaseColumn);
-  std::string row = c.curve.path.empty() ? "<tr class=\"refused\">" : "<tr>";
-  for (std::size_t n = 0; n < c.fields.size(); ++n) {
-    if (n == case_column)
-      row += "<td><a href=\"" + xml_escape(c.link) + "/\">" + xml_escape(c.fields[n]) + "</a></td>";
-    else
-      row += cell(c.fields[n], looks_numeric(c.fields[n]));
-  }
-  return row + "</tr>\n";
+  std::vector<std::size_t> columns(c.fields.size());
+  for (std::size_t n = 0; n < columns.size(); ++n) columns[n] = n;
+  return table_row(header, c, columns);
 }
 
 std::string sweep_page_html(const std::vector<std::string>& header, const std::vector<PageCase>& cases,
-                            int threads) {
+                            int threads, const std::vector<std::string>& alt_texts) {
   long completed = 0;
   for (const PageCase& c : cases) completed += c.curve.path.empty() ? 0 : 1;
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>Sweep of " + std::to_string(cases.size()) + " cases</title>\n<style>\n"
-      "body { font-family: sans-serif; margin: 1.5em; color: #222; }\n"
-      "table { border-collapse: collapse; font-size: 12px; }\n"
-      "th, td { border: 1px solid #ccc; padding: 2px 6px; white-space: nowrap; }\n"
-      "th { background: #eef2f6; }\n"
-      "td.number { text-align: right; font-variant-numeric: tabular-nums; }\n"
+  const std::string title = "Sweep of " + std::to_string(cases.size()) + " cases";
+  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
+                     "</title>\n<style>\n";
+  html += kPageCss;
+  html +=
+      "table.results td, table.results th { font-size: 12px; padding: 2px 6px; white-space: nowrap; }\n"
       "tr.refused td { background: #fbe9e7; }\n"
-      ".scroll { overflow-x: auto; }\n"
-      "img { max-width: 100%; }\n"
       "</style>\n</head>\n<body>\n";
-  html += "<h1>Sweep of " + std::to_string(cases.size()) + " cases</h1>\n";
+  html += "<h1>" + title + "</h1>\n";
   html += "<p>" + std::to_string(completed) + " completed by jetpath, " +
           std::to_string(static_cast<long>(cases.size()) - completed) +
           " not. Every number of the table is in <a href=\"results.csv\">results.csv</a>; "
           "each case's deck, console, files and exports are in its folder.</p>\n";
-  for (const char* picture : {kSweepPathsName, kSweepDilutionName})
-    html += "<figure><a href=\"" + std::string(picture) + "\"><img src=\"" + picture +
-            "\" alt=\"" + picture + "\"></a></figure>\n";
-  html += "<h2>Results</h2>\n<div class=\"scroll\">\n<table>\n<tr>";
-  for (const std::string& name : header) html += "<th>" + xml_escape(name) + "</th>";
-  html += "</tr>\n";
+  const std::pair<const char*, const char*> pictures[] = {
+      {kSweepPathsName, "The centre line of every case in one side view, coloured by final dilution"},
+      {kSweepDilutionName, "The dilution of every case against the distance along its path, coloured by final dilution"}};
+  for (std::size_t n = 0; n < 2; ++n) {
+    const std::string alt = n < alt_texts.size() && !alt_texts[n].empty() ? alt_texts[n] : pictures[n].second;
+    html += html_picture(pictures[n].first, pictures[n].first, alt, pictures[n].second);
+  }
+  const std::string caption =
+      "One row per case, in the table's order: its inputs, jetpath's status and the summary of its run "
+      "(results.csv)";
+  html += "<h2>Results</h2>\n<div class=\"scroll screen-only\">\n";
+  html += html_table_start(caption, header, "results");
   // The rows not made beside their cases (a merge's), on the threads.
   std::vector<std::string> rows(cases.size());
   const bool all_made = std::all_of(cases.begin(), cases.end(), [](const PageCase& c) { return !c.table_row.empty(); });
@@ -351,7 +381,18 @@ std::string sweep_page_html(const std::vector<std::string>& header, const std::v
   for (std::size_t r = 0; r < cases.size(); ++r) bytes += row(r).size();
   html.reserve(bytes + kPageEndBytes);
   for (std::size_t r = 0; r < cases.size(); ++r) html += row(r);
-  html += "</table>\n</div>\n</body>\n</html>\n";
+  html += html_table_end() + "</div>\n<div class=\"print-only\">\n";
+  const std::size_t case_column = column_of(header, kCaseColumn);
+  for (std::size_t first = 0; first < header.size(); first += kPrintedColumns) {
+    const std::size_t last = std::min(header.size(), first + kPrintedColumns);
+    std::vector<std::size_t> columns;
+    if (case_column < header.size() && (case_column < first || case_column >= last)) columns.push_back(case_column);
+    for (std::size_t n = first; n < last; ++n) columns.push_back(n);
+    html += printed_table(header, cases, columns,
+                          caption + ", columns " + std::to_string(first + 1) + " to " + std::to_string(last) +
+                              " of " + std::to_string(header.size()));
+  }
+  html += "</div>\n</body>\n</html>\n";
   return html;
 }
 
@@ -362,10 +403,13 @@ Expected<std::vector<std::string>> write_sweep_page(const std::string& folder,
   // cases they took a good part of the sweep's own time, after its last case.
   std::vector<Drawing> drawings = {paths_drawing(cases, header), dilution_drawing(cases, header)};
   std::vector<std::string> pictures = draw_charts(drawings, cases, header, threads);
+  // The page's alt texts are the pictures' own descriptions.
+  std::string page = sweep_page_html(header, cases, threads,
+                                     {svg_description(pictures[0]), svg_description(pictures[1])});
   const std::vector<std::pair<const char*, std::string>> files = {
       {kSweepPathsName, std::move(pictures[0])},
       {kSweepDilutionName, std::move(pictures[1])},
-      {kSweepPageName, sweep_page_html(header, cases, threads)}};
+      {kSweepPageName, std::move(page)}};
   std::vector<std::string> written;
   for (const auto& [name, bytes] : files) {
     const std::string path = (fs::path(folder) / name).string();

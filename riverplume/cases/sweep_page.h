@@ -41,9 +41,11 @@ std::string draw_sweep_paths(const std::vector<PageCase>& cases, const std::vect
 std::string draw_sweep_dilution(const std::vector<PageCase>& cases, const std::vector<std::string>& header,
                                 int threads = 1);
 
-// The page's HTML, its table's rows made on `threads` threads.
+// The page's HTML, its table's rows made on `threads` threads; `alt_texts`
+// are the two pictures' descriptions (paths, dilution), plain text, when
+// known. On paper the table of results is printed in groups of columns.
 std::string sweep_page_html(const std::vector<std::string>& header, const std::vector<PageCase>& cases,
-                            int threads = 1);
+                            int threads = 1, const std::vector<std::string>& alt_texts = {});
 
 // Writes the page and its pictures into `folder`, drawn on `threads`
 // threads; returns their paths.
