@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plume_fuzz::InScratch here;
   plume_fuzz::write_input(name, data, size);
   const riverplume::Expected<riverplume::GridTable> grid = riverplume::read_grid_table(name);
-  if (grid) riverplume::draw_grid_view(*grid, "fuzz");
+  if (grid) static_cast<void>(riverplume::draw_grid_view(*grid, "fuzz"));  // a raster libpng cannot write is a result too
   return 0;
 }
