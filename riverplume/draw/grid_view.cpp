@@ -441,8 +441,11 @@ Expected<Svg> draw_grid_view(const GridTable& grid, const std::string& title,
                   true, "C (µg/l)");
   if (options.level) {
     const bool crossed = *plan_crossed || section_crossed;
-    const std::string why = *options.level > hi ? ": above every value of the grid, no line"
-                                                : ": every value of the grid is above it, no line";
+    // A level inside the grid's range that draws no line lies between the
+    // values of nodes that share one pixel of the raster.
+    const std::string why = *options.level > hi    ? ": above every value of the grid, no line"
+                            : *options.level <= lo ? ": every value of the grid is above it, no line"
+                                                   : ": crossed only inside single pixels, no line";
     draw_legend(svg, kMarginLeft, legend_top,
                 {{crossed ? Swatch::kLine : Swatch::kNone, crossed ? "contour-casing" : "",
                   "contour at " + level_text(*options.level) + (crossed ? "" : why), 0}});

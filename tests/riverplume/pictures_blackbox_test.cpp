@@ -458,6 +458,25 @@ TEST(GridRaster, LargeGridsAreOneEmbeddedImage) {
   svg = read_file(dir.file("small.tb2.svg"));
   EXPECT_EQ(count_of(svg, "<image"), 0);
   EXPECT_GT(members_of(svg, "colour-map plan-view").size(), 1000u);
+
+  // Columns of 0 and 3 by turns, more of them than the raster has pixels:
+  // every pixel shows a 3, so a level between draws no line, and the
+  // legend says why without claiming that the grid lies above the level.
+  write_file(dir.file("stripes.tb2"), grid_table(3000, 40, 0, 3000, 1000, [](int i, int, int) {
+               return i % 2 == 0 ? 0.0 : 3.0;
+             }));
+  r = riverplume({"plot", "grid", "stripes.tb2", "--level", "1.5"}, dir.path);
+  ASSERT_EQ(r.status, 0) << r.err;
+  svg = read_file(dir.file("stripes.tb2.svg"));
+  EXPECT_EQ(count_of(svg, "<image class=\"raster\""), 1);
+  EXPECT_EQ(count_of(svg, "class=\"contour\""), 0);
+  EXPECT_NE(svg.find("contour at log10 C = 1.5 (31.6 µg/l): crossed only inside single pixels, no line<"),
+            std::string::npos);
+  EXPECT_EQ(svg.find("every value of the grid is above it"), std::string::npos);
+  r = riverplume({"plot", "grid", "stripes.tb2", "--level", "0"}, dir.path);  // the lowest value
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(dir.file("stripes.tb2.svg")).find("contour at log10 C = 0 (1 µg/l): every value of the grid is above it, no line<"),
+            std::string::npos);
 }
 
 // The labels on the map carry a halo of the colour opposite their ink.
