@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "riverplume/text.h"
 
@@ -18,12 +19,22 @@ constexpr double kTickLabelGap = 3;          // pixels between a tick and its la
 constexpr double kFontSize = 12;             // pixels, as the style sheet sets it
 constexpr double kTitleGapX = 34;            // pixels from the frame to the x title's baseline
 constexpr double kTitleGapY = 48;            // pixels from the frame to the y title's baseline
+constexpr double kTitleFontSize = 13;        // pixels, the axis titles' size in svg.cpp
+constexpr double kTitleCharWidth = 0.6;      // of the font size: a wide guess of a sans serif's mean
 
 // The k-th multiple of the step, computed as k * mantissa / 10^-e for a
 // negative exponent so that 0.3 comes out as the double nearest to 0.3.
 double tick_value(double k, double mantissa, int exponent) {
   if (exponent < 0) return k * mantissa / std::pow(10.0, -exponent);
   return k * mantissa * std::pow(10.0, exponent);
+}
+
+// A guess of the width of a line of text in the axis titles' font, in
+// pixels: each character (not each byte of UTF-8) a fixed share of the size.
+double title_width(std::string_view text) {
+  const auto characters = std::count_if(text.begin(), text.end(),
+                                        [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  return static_cast<double>(characters) * kTitleCharWidth * kTitleFontSize;
 }
 
 }  // namespace
@@ -187,7 +198,11 @@ void draw_axes(Svg& svg, const Frame& frame, const Ticks& x_ticks, const Ticks& 
     svg_text(svg, {frame.left - kTickLength - kTickLabelGap, py + kFontSize / 3},
              tick_text(y_ticks, n), "tick-label", Anchor::kEnd);
   }
-  const Point title{frame.left - kTitleGapY, frame.top + frame.height / 2};
+  // Centred on the frame, or hanging from its top where the frame is
+  // shorter than the title (a long path at one scale), so that none of it
+  // runs off the top of the picture.
+  const double middle = std::max(frame.top + frame.height / 2, frame.top + title_width(y_title) / 2);
+  const Point title{frame.left - kTitleGapY, middle};
   svg_text(svg, title, y_title, "axis-title", Anchor::kMiddle, -90);
   svg_group_end(svg);
 }

@@ -234,6 +234,38 @@ TEST_F(RealRuns, HugeBoundaryFilesAreDrawnFromChosenRows) {
   EXPECT_EQ(xml_errors(dir.file("run/jetpath.svg")), "");
 }
 
+// A path far longer than the river is deep gives a low frame at one scale;
+// the elevation axis's title hangs from the frame's top instead of running
+// off the picture (its width guessed at 0.55 of the font size a character,
+// less than the drawing's own guess).
+TEST_F(RealRuns, AxisTitlesOfALowFrameStayInThePicture) {
+  TempDir dir;
+  fs::create_directories(dir.file("run"));
+  for (const char* file : {"jetpath.vel", "jetpath.dif"})
+    fs::copy_file(scratch->file(std::string("warm/") + file), dir.file(std::string("run/") + file));
+  std::string bou;
+  for (int n = 0; n <= 500; ++n) {
+    const double x = n * 2.0, y = 3 + 12 * (1 - std::exp(-x / 300));
+    char line[96];
+    std::snprintf(line, sizeof line, "%6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n", x, y + 1, x, y, x, y - 1);
+    bou += line;
+  }
+  write_file(dir.file("run/jetpath.bou"), bou);
+  ASSERT_EQ(riverplume({"plot", "path", "run"}, dir.path).status, 0);
+  const std::string svg = read_file(dir.file("run/jetpath.svg"));
+  EXPECT_LT(attribute_number(svg, "<rect class=\"frame\"", "height"), 150);  // the low frame of the case
+  const double picture_height = attribute_number(svg, "<svg", "height");
+  const std::string title = "elevation above the river bed Y (ft)";
+  const std::size_t at = svg.find(">" + title + "<");
+  ASSERT_NE(at, std::string::npos);
+  const std::string transform = attribute_of(svg, svg.rfind("<text", at), "transform");
+  double x = 0, y = 0;
+  ASSERT_EQ(std::sscanf(transform.c_str(), "translate(%lf %lf)", &x, &y), 2) << transform;
+  const double half = 0.55 * 13 * static_cast<double>(title.size()) / 2;
+  EXPECT_GE(y - half, 0) << transform;
+  EXPECT_LE(y + half, picture_height) << transform;
+}
+
 // A TB2 (or, with `nz`, TB3) table of nx x ny nodes spanning the given
 // ranges, with values of `value(i, j, k)`, in scatgrd's layout.
 template <typename Value>
