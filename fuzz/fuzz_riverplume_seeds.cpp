@@ -1,27 +1,63 @@
-// riverplume's reader of the seed file (.sed) on arbitrary bytes, both of
-// its passes, keeping a few seeds so that the even choice among many is
-// exercised, then the seeds view of what it accepts inside a fixed outline.
+// riverplume's reader of the seed file (.sed) on arbitrary bytes: the
+// choice the picture draws, through the fast count and through the plain
+// one, which must agree seed for seed and failure for failure, keeping a
+// few seeds so that the even choice among many is exercised; the seeds view
+// of what it accepts inside a fixed outline; and the export's stream of
+// every seed to its end or to a failure.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "riverplume/draw/seeds_view.h"
+#include "riverplume/suite_files/seed_count.h"
 #include "riverplume/suite_files/seed_files.h"
 
 namespace {
 
 constexpr std::int64_t kSeedsKept = 7;
 
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool same_count(const riverplume::Expected<riverplume::SeedCount>& fast,
+                const riverplume::Expected<riverplume::SeedCount>& plain) {
+  if (!fast || !plain)
+    return !fast && !plain && fast.error().status == plain.error().status &&
+           fast.error().message == plain.error().message;
+  if (fast->total != plain->total || fast->lines != plain->lines || fast->stride != plain->stride ||
+      fast->marks.size() != plain->marks.size() || !same_bits(fast->z_min, plain->z_min) ||
+      !same_bits(fast->z_max, plain->z_max))
+    return false;
+  for (std::size_t k = 0; k < fast->marks.size(); ++k)
+    if (fast->marks[k].offset != plain->marks[k].offset || fast->marks[k].line != plain->marks[k].line)
+      return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   plume_fuzz::InScratch here;
   plume_fuzz::write_input("FUZZ.sed", data, size);
+  if (!same_count(riverplume::count_seeds("FUZZ.sed"), riverplume::count_seeds_plain("FUZZ.sed")))
+    __builtin_trap();
   const riverplume::Expected<riverplume::SeedChoice> seeds =
       riverplume::read_seed_choice("FUZZ.sed", kSeedsKept);
-  if (!seeds) return 0;
-  const std::vector<riverplume::Point> outline = {{0, -40}, {1480, -280}, {1480, 310}, {0, 40}};
-  riverplume::draw_seeds_view(outline, *seeds, "fuzz");
+  if (seeds) {
+    if (seeds->seeds.size() != static_cast<std::size_t>(std::min(seeds->total, kSeedsKept)))
+      __builtin_trap();
+    const std::vector<riverplume::Point> outline = {{0, -40}, {1480, -280}, {1480, 310}, {0, 40}};
+    riverplume::draw_seeds_view(outline, *seeds, "fuzz");
+  }
+  riverplume::Expected<riverplume::SeedStream> stream = riverplume::open_seed_stream("FUZZ.sed");
+  if (!stream) return 0;
+  riverplume::SeedRow seed;
+  for (;;) {
+    const riverplume::Expected<bool> more = riverplume::next_seed(*stream, seed);
+    if (!more || !*more) break;
+    if (!std::isfinite(seed.x + seed.y + seed.z + seed.mass)) __builtin_trap();
+  }
   return 0;
 }

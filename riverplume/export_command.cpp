@@ -9,10 +9,11 @@
 #include "riverplume/formats/csv_tables.h"
 #include "riverplume/formats/format_writers.h"
 #include "riverplume/formats/grid_export.h"
-#include "riverplume/suite_files/grid_values.h"
+#include "riverplume/suite_files/grid_file.h"
 #include "riverplume/suite_files/jetpath_console.h"
 #include "riverplume/suite_files/line_file.h"
-#include "riverplume/suite_files/seed_stream.h"
+#include "riverplume/suite_files/path_files.h"
+#include "riverplume/suite_files/seed_files.h"
 
 namespace riverplume {
 
@@ -70,21 +71,6 @@ bool present(const fs::path& path) {
   return fs::exists(path, error);
 }
 
-// sowgen upper-cases its prefix in every file name: the prefix as typed is
-// tried first, then with its file name upper-cased.
-std::optional<std::string> seed_prefix(const std::string& typed) {
-  const auto complete = [](const std::string& prefix) {
-    return present(prefix + ".sed") && present(prefix + ".p2d");
-  };
-  if (complete(typed)) return typed;
-  fs::path path(typed);
-  std::string base = path.filename().string();
-  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string upper = (path.parent_path() / base).string();
-  if (complete(upper)) return upper;
-  return std::nullopt;
-}
-
 std::string output_in(const std::string& dir, const fs::path& beside, const std::string& name) {
   return ((dir.empty() ? beside : fs::path(dir)) / name).string();
 }
@@ -109,7 +95,10 @@ Expected<Job> plan(const std::string& path, const std::string& dir) {
                    output_in(dir, file.parent_path(), stem + ".tif")};
     return job;
   }
-  const std::optional<std::string> prefix = seed_prefix(path);
+  // A sowgen prefix needs both of its files, as typed or upper-cased.
+  const Expected<std::optional<std::string>> found = find_seed_prefix(path, true);
+  if (!found) return found.error();
+  const std::optional<std::string>& prefix = *found;
   if (!prefix)
     return failure_at(Status::kCannotOpen, path, 0,
                       "not a jetpath run folder, a .tb2 or .tb3 grid table, or a sowgen prefix "
@@ -139,7 +128,7 @@ Outcome export_run(const Job& job, const ExportOptions& options, std::vector<std
 
 Outcome export_grid(const Job& job, const ExportOptions& options, const std::optional<MapFrame>& map,
                     const FormatWriters& writers, std::vector<std::string>& written) {
-  const Expected<GridTable> grid = read_grid_values(job.input);
+  const Expected<GridTable> grid = read_grid_table(job.input, kGridForExport);
   if (!grid) return grid.error();
   const Outcome fits = check_grid_for_export(*grid, job.input);
   if (!fits) return fits;
@@ -155,7 +144,7 @@ Outcome export_grid(const Job& job, const ExportOptions& options, const std::opt
 Outcome export_seeds(const Job& job, const ExportOptions& options, const std::optional<MapFrame>& map,
                      const FormatWriters& writers, std::vector<std::string>& written) {
   const std::string outline_path = job.input + ".p2d", seed_path = job.input + ".sed";
-  const Expected<std::vector<Point>> outline = read_outline_vertices(outline_path);
+  const Expected<std::vector<Point>> outline = read_outline(outline_path);
   if (!outline) return outline.error();
   const Expected<long> csv = write_seeds_csv(job.outputs[0], seed_path, options.units, map);
   if (!csv) return csv.error();
@@ -181,12 +170,15 @@ Expected<RunFolder> read_run_folder(const std::string& folder) {
   const std::string centre_path = (fs::path(folder) / "jetpath.bou").string();
   Expected<JetpathConsole> console = read_jetpath_console(console_path);
   if (!console) return console.error();
-  const Expected<std::vector<Point>> centre = read_centre_line(centre_path);
-  if (!centre) return centre.error();
-  const Outcome same = check_same_run(*console, console_path, *centre, centre_path);
+  // Rows of a march that failed print nan or inf, which the export keeps.
+  const Expected<std::vector<BoundaryRow>> boundary = read_boundary(centre_path, false);
+  if (!boundary) return boundary.error();
+  std::vector<Point> centre;
+  for (const BoundaryRow& row : *boundary) centre.push_back(row.centre);
+  const Outcome same = check_same_run(*console, console_path, centre, centre_path);
   if (!same) return same.error();
   // The boundary file's centre line has two decimals of X where the table has one.
-  return RunFolder{std::move(*console), path_lengths(*centre)};
+  return RunFolder{std::move(*console), path_lengths(centre)};
 }
 
 Expected<ExportOptions> parse_export_options(int argc, char** argv, int first) {

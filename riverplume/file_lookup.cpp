@@ -9,8 +9,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Failure cannot_open(const fs::path& path, const char* what) {
-  return failure_at(Status::kCannotOpen, path.string(), 0, "can't open %s", what);
+// With the system's reason, as the readers give it ("can't open folder:
+// Permission denied").
+Failure cannot_open(const fs::path& path, const char* what, const std::error_code& error) {
+  return failure_at(Status::kCannotOpen, path.string(), 0, "can't open %s: %s", what,
+                    error.message().c_str());
 }
 
 // The type of `path`; not_found is an answer, an unknown type (the lookup
@@ -18,7 +21,7 @@ Failure cannot_open(const fs::path& path, const char* what) {
 Expected<fs::file_type> type_of(const fs::path& path, const char* what) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::none) return cannot_open(path, what);
+  if (status.type() == fs::file_type::none) return cannot_open(path, what, error);
   return status.type();
 }
 
@@ -30,7 +33,7 @@ Expected<std::vector<fs::path>> sorted_names(const fs::path& folder) {
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error))
     names.push_back(entry->path());
-  if (error) return cannot_open(folder, "folder");
+  if (error) return cannot_open(folder, "folder", error);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -39,7 +42,7 @@ Expected<std::vector<fs::path>> sorted_names(const fs::path& folder) {
 Expected<fs::file_type> own_type_of(const fs::path& path) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(path, error);
-  if (status.type() == fs::file_type::none) return cannot_open(path, "file");
+  if (status.type() == fs::file_type::none) return cannot_open(path, "file", error);
   return status.type();
 }
 
@@ -78,21 +81,21 @@ Expected<bool> is_folder(const fs::path& path) {
 Expected<fs::path> absolute_path(const fs::path& path) {
   std::error_code error;
   fs::path absolute = fs::absolute(path, error);
-  if (error) return cannot_open(path, "folder");
+  if (error) return cannot_open(path, "folder", error);
   return absolute;
 }
 
 Expected<fs::path> relative_path(const fs::path& path, const fs::path& base) {
   std::error_code error;
   fs::path relative = fs::relative(path, base, error);
-  if (error) return cannot_open(path, "file");
+  if (error) return cannot_open(path, "file", error);
   return relative;
 }
 
 Expected<std::uintmax_t> file_bytes(const fs::path& path) {
   std::error_code error;
   const std::uintmax_t bytes = fs::file_size(path, error);
-  if (error) return cannot_open(path, "file");
+  if (error) return cannot_open(path, "file", error);
   return bytes;
 }
 

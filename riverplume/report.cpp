@@ -7,7 +7,6 @@
 #include "riverplume/file_lookup.h"
 #include "riverplume/html_parts.h"
 #include "riverplume/report_parts.h"
-#include "riverplume/suite_files/text_input.h"
 #include "riverplume/text.h"
 
 namespace riverplume {

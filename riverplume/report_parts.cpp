@@ -8,7 +8,7 @@
 #include "riverplume/export_command.h"
 #include "riverplume/file_lookup.h"
 #include "riverplume/html_parts.h"
-#include "riverplume/suite_files/text_input.h"
+#include "riverplume/suite_files/line_file.h"
 #include "riverplume/text.h"
 
 namespace riverplume {
@@ -60,12 +60,12 @@ std::string picture_description(const fs::path& svg) {
 }  // namespace
 
 Expected<std::vector<std::string>> console_lines(const fs::path& path) {
-  Expected<TextFile> opened = open_text(path.string());
+  Expected<LineFile> opened = open_line_file(path.string());
   if (!opened) return opened.error();
-  TextFile& in = *opened;
+  LineFile& in = *opened;
   std::vector<std::string> lines;
   for (;;) {
-    const Expected<bool> read = next_console_line(in);
+    const Expected<bool> read = read_console_line(in);
     if (!read) return read.error();
     if (!*read) break;
     std::string line = std::move(in.text);

@@ -1,6 +1,5 @@
 #include "riverplume/riverplume_run.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +9,6 @@
 
 #include <unistd.h>
 
-#include "riverplume/atomic_file.h"
 #include "riverplume/cases/run_command.h"
 #include "riverplume/cases/sweep.h"
 #include "riverplume/check/check.h"
@@ -21,6 +19,7 @@
 #include "riverplume/expected.h"
 #include "riverplume/export_command.h"
 #include "riverplume/file_lookup.h"
+#include "riverplume/formats/output_file.h"
 #include "riverplume/report.h"
 #include "riverplume/suite_files/grid_file.h"
 #include "riverplume/suite_files/jetpath_console.h"
@@ -293,7 +292,7 @@ Printout run_grid(const Arguments& arguments) {
   const Expected<GridViewOptions> options = grid_options(arguments);
   if (!options) return options.error();
   const std::string& file = arguments.operands[0];
-  const Expected<GridTable> grid = read_grid_table(file);
+  const Expected<GridTable> grid = read_grid_table(file, kGridForPicture);
   if (!grid) return grid.error();
   const std::string output = arguments.output.empty() ? file + ".svg" : arguments.output;
   const std::string name = std::filesystem::path(file).filename().string();
@@ -302,35 +301,15 @@ Printout run_grid(const Arguments& arguments) {
   return write_output(output, svg->text);
 }
 
-// Whether the seed file or the outline of `prefix` is there.
-Expected<bool> has_seed_files(const std::string& prefix) {
-  const Expected<bool> seeds = path_exists(prefix + ".sed");
-  if (!seeds || *seeds) return seeds;
-  return path_exists(prefix + ".p2d");
-}
-
-// sowgen upper-cases its prefix in every file name; the prefix as typed is
-// tried first, then with its file name upper-cased.
-Expected<std::string> seed_prefix(const std::string& typed) {
-  const Expected<bool> as_typed = has_seed_files(typed);
-  if (!as_typed) return as_typed.error();
-  if (*as_typed) return typed;
-  std::filesystem::path path(typed);
-  std::string base = path.filename().string();
-  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string upper = (path.parent_path() / base).string();
-  const Expected<bool> upper_case = has_seed_files(upper);
-  if (!upper_case) return upper_case.error();
-  return *upper_case ? upper : typed;
-}
-
 Printout run_seeds(const Arguments& arguments) {
   if (const Outcome refused = refuse_other_options(arguments, kNoOptions, "plot seeds", kPlotUsage); !refused)
     return refused.error();
   if (arguments.operands.empty())
     return failure(Status::kUsage, "plot seeds needs a prefix\n%s", kPlotUsage);
-  const Expected<std::string> prefix = seed_prefix(arguments.operands[0]);
-  if (!prefix) return prefix.error();
+  // A prefix with neither file is kept as typed: the outline's reader names it.
+  const Expected<std::optional<std::string>> found = find_seed_prefix(arguments.operands[0], false);
+  if (!found) return found.error();
+  const std::optional<std::string> prefix = found->has_value() ? *found : arguments.operands[0];
   const Expected<std::vector<Point>> outline = read_outline(*prefix + ".p2d");
   if (!outline) return outline.error();
   const Expected<SeedChoice> seeds = read_seed_choice(*prefix + ".sed", kMaxSeedsDrawn);

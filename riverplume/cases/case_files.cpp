@@ -56,10 +56,7 @@ Outcome write_whole_file(const std::string& path, std::string_view bytes) {
 }
 
 Outcome replace_whole_file(const std::string& path, std::string_view bytes) {
-  Expected<PendingFile> file = begin_file(path, true);
-  if (!file) return file.error();
-  std::fwrite(bytes.data(), 1, bytes.size(), file->stream);
-  return commit_file(*file);
+  return write_file_atomically(path, bytes);
 }
 
 }  // namespace riverplume

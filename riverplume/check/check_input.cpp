@@ -1,7 +1,9 @@
 #include "riverplume/check/check_input.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace riverplume {
 
@@ -40,21 +42,13 @@ Expected<CheckedFile> open_checked(const std::string& path) {
   in.head.resize(std::fread(in.head.data(), 1, kHeadBytes, in.lines.file.get()));
   // A folder opens but cannot be read.
   if (std::ferror(in.lines.file.get()))
-    return failure_at(Status::kCannotOpen, path, 0, "read error");
+    return failure_at(Status::kCannotOpen, path, 0, "can't read file: %s", std::strerror(errno));
   in.encoding = encoding_of(in.head);
   if (Outcome back = rewind_checked(in); !back) return back.error();
   return in;
 }
 
-Outcome rewind_checked(CheckedFile& in) {
-  if (std::fseek(in.lines.file.get(), 0L, SEEK_SET) != 0)
-    return failure_at(Status::kCannotOpen, in.lines.path, 0,
-                      "can't rewind the file: it must be read twice (a pipe, for example)");
-  std::clearerr(in.lines.file.get());
-  in.lines.line = 0;
-  in.lines.text.clear();
-  return Done{};
-}
+Outcome rewind_checked(CheckedFile& in) { return rewind_line_file(in.lines); }
 
 std::vector<std::string_view> buffer_pieces(std::string_view line, std::size_t buffer_size) {
   std::vector<std::string_view> pieces;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "riverplume/formats/output_file.h"
-#include "riverplume/suite_files/seed_stream.h"
+#include "riverplume/suite_files/seed_files.h"
 #include "riverplume/suite_files/text_encoding.h"
 
 namespace riverplume {
@@ -119,13 +119,6 @@ void put_row(std::string& out, const std::vector<std::string>& fields) {
   out += kLineEnd;
 }
 
-Outcome write_text(const std::string& path, const std::string& text) {
-  Expected<PendingFile> file = begin_file(path, true);
-  if (!file) return file.error();
-  std::fwrite(text.data(), 1, text.size(), file->stream);
-  return commit_file(*file);
-}
-
 const char* stop_name(PlumeStop stop) {
   switch (stop) {
     case PlumeStop::kStalled: return "stalled";
@@ -211,7 +204,7 @@ std::string path_csv_text(const JetpathConsole& console, const std::vector<doubl
 
 Outcome write_path_csv(const std::string& path, const JetpathConsole& console,
                        const std::vector<double>& s, UnitSystem units) {
-  return write_text(path, path_csv_text(console, s, units));
+  return write_file_atomically(path, path_csv_text(console, s, units));
 }
 
 SummaryFields summary_fields(const JetpathConsole& console, const std::vector<double>& s,
@@ -284,7 +277,7 @@ std::string summary_csv_text(const JetpathConsole& console, const std::vector<do
 
 Outcome write_summary_csv(const std::string& path, const JetpathConsole& console,
                           const std::vector<double>& s, UnitSystem units) {
-  return write_text(path, summary_csv_text(console, s, units));
+  return write_file_atomically(path, summary_csv_text(console, s, units));
 }
 
 Expected<long> write_seeds_csv(const std::string& path, const std::string& seed_path,

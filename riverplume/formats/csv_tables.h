@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "riverplume/draw/svg.h"
 #include "riverplume/expected.h"
 #include "riverplume/formats/map.h"
 #include "riverplume/formats/units.h"

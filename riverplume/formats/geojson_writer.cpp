@@ -9,7 +9,7 @@
 #include "riverplume/formats/gdal_setup.h"
 #include "riverplume/formats/grid_export.h"
 #include "riverplume/formats/output_file.h"
-#include "riverplume/suite_files/seed_stream.h"
+#include "riverplume/suite_files/seed_files.h"
 #include "riverplume/suite_files/text_encoding.h"
 
 namespace riverplume {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "riverplume/draw/svg.h"
 #include "riverplume/expected.h"
 #include "riverplume/formats/map.h"
 #include "riverplume/formats/units.h"
+#include "riverplume/point.h"
 
 namespace riverplume {
 

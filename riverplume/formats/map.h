@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "riverplume/draw/svg.h"
 #include "riverplume/expected.h"
+#include "riverplume/point.h"
 
 class OGRCoordinateTransformation;  // GDAL's, made and used in map.cpp only
 

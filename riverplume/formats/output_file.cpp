@@ -14,21 +14,6 @@ namespace {
 // A large buffer: the seed files' tables run to hundreds of megabytes.
 constexpr std::size_t kStreamBuffer = 1 << 20;
 
-}  // namespace
-
-PendingFile::PendingFile(PendingFile&& other) noexcept
-    : path(std::move(other.path)),
-      temporary(std::move(other.temporary)),
-      stream(std::exchange(other.stream, nullptr)),
-      committed(std::exchange(other.committed, true)) {}
-
-PendingFile::~PendingFile() {
-  if (stream != nullptr) std::fclose(stream);
-  if (!committed && !temporary.empty()) std::remove(temporary.c_str());
-}
-
-namespace {
-
 // The process's file mode mask, read without changing it: the sweep writes
 // exports from several threads at once, and a mask set to 0 for a moment by
 // one of them would be inherited by the jetpath another one starts (or kept
@@ -51,17 +36,40 @@ mode_t process_umask() {
   return mask;
 }
 
+Failure cannot_create(const std::string& path, int error) {
+  return failure_at(Status::kCannotWrite, path, 0, "can't create output file: %s",
+                    std::strerror(error));
+}
+
+// A write that failed before the close leaves its reason in errno, unless a
+// later call of the writer cleared it.
+Failure cannot_write(const std::string& path, int error) {
+  if (error == 0) return failure_at(Status::kCannotWrite, path, 0, "can't write output file");
+  return failure_at(Status::kCannotWrite, path, 0, "can't write output file: %s",
+                    std::strerror(error));
+}
+
 }  // namespace
+
+PendingFile::PendingFile(PendingFile&& other) noexcept
+    : path(std::move(other.path)),
+      temporary(std::move(other.temporary)),
+      stream(std::exchange(other.stream, nullptr)),
+      committed(std::exchange(other.committed, true)) {}
+
+PendingFile::~PendingFile() {
+  if (stream != nullptr) std::fclose(stream);
+  if (!committed && !temporary.empty()) std::remove(temporary.c_str());
+}
 
 Expected<PendingFile> begin_file(const std::string& path, bool open_stream) {
   PendingFile file;
   file.path = path;
   std::string temporary = path + ".tmp-XXXXXX";
   const int descriptor = mkstemp(temporary.data());
-  if (descriptor < 0)
-    return failure_at(Status::kCannotWrite, path, 0, "can't create output file: %s", std::strerror(errno));
+  if (descriptor < 0) return cannot_create(path, errno);
   file.temporary = temporary;
-  // mkstemp makes the file private; an export is as readable as any result file.
+  // mkstemp makes the file private; a result is as readable as any file.
   fchmod(descriptor, 0666 & ~process_umask());
   if (!open_stream) {
     close(descriptor);
@@ -69,8 +77,9 @@ Expected<PendingFile> begin_file(const std::string& path, bool open_stream) {
   }
   file.stream = fdopen(descriptor, "wb");
   if (file.stream == nullptr) {
+    const int error = errno;
     close(descriptor);
-    return failure_at(Status::kCannotWrite, path, 0, "can't create output file: %s", std::strerror(errno));
+    return cannot_create(path, error);
   }
   std::setvbuf(file.stream, nullptr, _IOFBF, kStreamBuffer);
   return file;
@@ -78,17 +87,28 @@ Expected<PendingFile> begin_file(const std::string& path, bool open_stream) {
 
 Outcome commit_file(PendingFile& file) {
   if (file.stream != nullptr) {
-    const bool written = std::ferror(file.stream) == 0;
+    const int earlier = errno;  // the reason of a write that failed before
+    errno = 0;
+    const bool flushed = std::fflush(file.stream) == 0;
+    int error = flushed ? earlier : errno;
+    const bool written = flushed && std::ferror(file.stream) == 0;
     const bool closed = std::fclose(file.stream) == 0;
+    if (written && !closed) error = errno;
     file.stream = nullptr;
-    if (!written || !closed)
-      return failure_at(Status::kCannotWrite, file.path, 0, "can't write output file");
+    if (!written || !closed) return cannot_write(file.path, error);
   }
   if (std::rename(file.temporary.c_str(), file.path.c_str()) != 0)
-    return failure_at(Status::kCannotWrite, file.path, 0, "can't write output file: %s",
-                      std::strerror(errno));
+    return cannot_write(file.path, errno);
   file.committed = true;
   return Done{};
+}
+
+Outcome write_file_atomically(const std::string& path, std::string_view bytes) {
+  Expected<PendingFile> file = begin_file(path, true);
+  if (!file) return file.error();
+  errno = 0;
+  std::fwrite(bytes.data(), 1, bytes.size(), file->stream);
+  return commit_file(*file);
 }
 
 }  // namespace riverplume

@@ -191,32 +191,6 @@ Expected<JetpathConsole> read_jetpath_console(const std::string& path) {
   return console;
 }
 
-Expected<std::vector<Point>> read_centre_line(const std::string& path) {
-  Expected<LineFile> opened = open_line_file(path);
-  if (!opened) return opened.error();
-  LineFile& in = *opened;
-  constexpr std::size_t kFields = 6;
-  std::vector<Point> centre;
-  for (;;) {
-    const Expected<bool> more = read_line(in);
-    if (!more) return more.error();
-    if (!*more) break;
-    std::array<std::string_view, kFields> words;
-    const std::size_t count = split_words(in.text, words.data(), kFields);
-    if (count == 0) continue;
-    std::array<double, kFields> v{};
-    bool numbers = count == kFields;
-    for (std::size_t n = 0; numbers && n < kFields; ++n) numbers = whole_number(words[n], v[n]);
-    if (!numbers)
-      return failure_at(Status::kBadLine, path, in.line,
-                        "expected 6 numbers (left edge x y, centre line x y, right edge x y): \"%s\"",
-                        in.text.c_str());
-    centre.push_back({v[2], v[3]});
-  }
-  if (centre.empty()) return failure_at(Status::kEmptyFile, path, 0, "no boundary rows");
-  return centre;
-}
-
 namespace {
 
 // Equal up to `slack`, or both the same kind of non-finite value.

@@ -1,14 +1,14 @@
 // Reading jetpath's console as a run folder keeps it (jetpath.txt): the
 // report's numbers, the path table with its contact and stop messages, and
-// the summary; and the centre line of the boundary file jetpath.bou.
+// the summary; and whether the boundary file jetpath.bou is of the same run.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "riverplume/draw/svg.h"
 #include "riverplume/expected.h"
+#include "riverplume/point.h"
 
 namespace riverplume {
 
@@ -58,9 +58,6 @@ struct JetpathConsole {
 };
 
 Expected<JetpathConsole> read_jetpath_console(const std::string& path);
-
-// The centre line of a boundary file: fields 3 and 4 of each row.
-Expected<std::vector<Point>> read_centre_line(const std::string& path);
 
 // Whether the boundary file's centre line belongs to the console's table:
 // one point per row, each at the row's X and Y up to the printed digits.

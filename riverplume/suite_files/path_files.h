@@ -51,6 +51,12 @@ struct PathFiles {
 constexpr long kMaxBoundaryRowsKept = 20'000;
 constexpr long kMaxSectionsKept = 200;
 
+// The rows of a boundary file: the first six numbers of each line that is
+// not blank (what follows them is not read). The picture needs them finite;
+// the export takes the nan and inf that a failing march prints
+// (`finite` false).
+Expected<std::vector<BoundaryRow>> read_boundary(const std::string& path, bool finite);
+
 // Reads the three files, in this order; the first fault gives its Failure,
 // naming the file and line. Every row is checked; of a file with more rows
 // than the limits, the rows kept are chosen evenly through it (row n * T / K

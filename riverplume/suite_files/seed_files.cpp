@@ -1,32 +1,168 @@
 #include "riverplume/suite_files/seed_files.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
 
-#include "riverplume/suite_files/text_input.h"
+#include "riverplume/file_lookup.h"
+#include "riverplume/suite_files/seed_count.h"
 
 namespace riverplume {
 
 namespace {
 
-bool is_seed_line(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  return first != std::string::npos && text[first] != '*';
+// The seed file or the outline of `prefix`: whether one (or both) is there.
+Expected<bool> has_seed_files(const std::string& prefix, bool both) {
+  const Expected<bool> seeds = path_exists(prefix + ".sed");
+  if (!seeds) return seeds;
+  if (*seeds != both) return seeds;  // one found is enough, one missing too many
+  return path_exists(prefix + ".p2d");
 }
 
-// Moves to the next seed line: true, false at the end of the file, or the
-// read error.
-Expected<bool> next_seed_line(TextFile& in) {
-  for (;;) {
-    const Expected<bool> line = next_line(in);
-    if (!line || !*line) return line;
-    if (is_seed_line(in.text)) return true;
+// The chosen seeds of a counted file: each chosen line read whole. Where
+// the count marked a line well ahead of the line last read, the file is
+// entered there; nearer lines are read on to.
+constexpr std::int64_t kReadOn = 64;
+
+Expected<SeedChoice> read_chosen(const std::string& path, const SeedCount& count,
+                                 std::int64_t wanted, bool seek) {
+  SeedChoice choice;
+  choice.total = count.total;
+  if (count.total == 0)
+    return failure_at(Status::kEmptyFile, path, count.lines, "no seed lines (x y z mass time)");
+  choice.z_min = count.z_min;
+  choice.z_max = count.z_max;
+  Expected<LineFile> opened = open_line_file(path);
+  if (!opened) return opened.error();
+  LineFile& in = *opened;
+  const std::int64_t kept = std::min(count.total, wanted);
+  choice.seeds.reserve(static_cast<std::size_t>(kept));
+  std::int64_t index = -1;  // of the seed line last read
+  SeedRow row;
+  for (std::int64_t n = 0; n < kept; ++n) {
+    const std::int64_t target = chosen_seed_index(n, count.total, wanted);
+    const std::int64_t mark = target / count.stride;
+    if (seek && mark * count.stride > index + kReadOn) {
+      if (fseeko(in.file.get(), static_cast<off_t>(count.marks[static_cast<std::size_t>(mark)].offset),
+                 SEEK_SET) != 0)
+        return failure_at(Status::kTruncated, path, in.line, "file changed while it was read");
+      in.line = count.marks[static_cast<std::size_t>(mark)].line - 1;
+      index = mark * count.stride - 1;
+    }
+    while (index < target) {
+      const Expected<bool> more = read_line(in);
+      if (!more) return more.error();
+      if (!*more) return failure_at(Status::kTruncated, path, in.line, "file changed while it was read");
+      if (seed_line_kind(in.text) == SeedLineKind::kSeed) ++index;
+    }
+    if (const Outcome read = read_seed_row(in, row); !read) return read.error();
+    choice.seeds.push_back({row.x, row.y, row.z});
   }
+  return choice;
 }
-
-// The seed line just read, x y z into `v`.
-Outcome scan_seed(const TextFile& in, double* v) { return scan_row(in, v, 3, "x y z"); }
 
 }  // namespace
+
+Expected<std::optional<std::string>> find_seed_prefix(const std::string& typed, bool both) {
+  const Expected<bool> as_typed = has_seed_files(typed, both);
+  if (!as_typed) return as_typed.error();
+  if (*as_typed) return std::optional<std::string>(typed);
+  std::filesystem::path path(typed);
+  std::string base = path.filename().string();
+  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = (path.parent_path() / base).string();
+  const Expected<bool> upper_case = has_seed_files(upper, both);
+  if (!upper_case) return upper_case.error();
+  if (*upper_case) return std::optional<std::string>(upper);
+  return std::optional<std::string>();
+}
+
+Expected<std::vector<Point>> read_outline(const std::string& path) {
+  Expected<LineFile> opened = open_line_file(path);
+  if (!opened) return opened.error();
+  LineFile& in = *opened;
+  std::vector<Point> vertices;
+  for (;;) {
+    const Expected<bool> line = read_line(in);
+    if (!line) return line.error();
+    if (!*line) break;
+    double v[2];
+    if (scan_numbers(in.text, v, 2) < 2) continue;  // a title or a comment
+    if (const Outcome vertex = scan_row(in, v, 2, "x y"); !vertex) return vertex.error();
+    vertices.push_back({v[0], v[1]});
+  }
+  if (in.line == 0) return failure_at(Status::kEmptyFile, path, 0, "empty file");
+  if (vertices.size() < 3)
+    return failure_at(Status::kBadCount, path, in.line,
+                      "%zu vertex lines (x y), an outline needs 3", vertices.size());
+  return vertices;
+}
+
+SeedLineKind seed_line_kind(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return SeedLineKind::kBlank;
+  return text[first] == '*' ? SeedLineKind::kComment : SeedLineKind::kSeed;
+}
+
+Failure not_a_seed_line(const std::string& path, long line, std::string_view text) {
+  return failure_at(Status::kBadLine, path, line, "expected a seed line (x y z mass time): \"%s\"",
+                    std::string(text).c_str());
+}
+
+Failure seed_value_not_finite(const std::string& path, long line, int value,
+                              std::string_view text) {
+  return failure_at(Status::kNotFinite, path, line, "value %d is not a finite number: %s", value,
+                    std::string(text).c_str());
+}
+
+Outcome read_seed_row(const LineFile& in, SeedRow& seed) {
+  constexpr std::size_t kNeeded = 4;
+  std::string_view words[kNeeded];
+  const std::size_t count = split_words(in.text, words, kNeeded);
+  double v[kNeeded] = {};
+  bool numbers = count >= kNeeded;
+  for (std::size_t n = 0; numbers && n < kNeeded; ++n) numbers = whole_number(words[n], v[n]);
+  if (!numbers) return not_a_seed_line(in.path, in.line, in.text);
+  for (std::size_t n = 0; n < kNeeded; ++n)
+    if (!std::isfinite(v[n])) return seed_value_not_finite(in.path, in.line, static_cast<int>(n + 1), in.text);
+  seed.x_text.assign(words[0]);
+  seed.y_text.assign(words[1]);
+  seed.z_text.assign(words[2]);
+  seed.mass_text.assign(words[3]);
+  seed.x = v[0];
+  seed.y = v[1];
+  seed.z = v[2];
+  seed.mass = v[3];
+  return Done{};
+}
+
+Expected<SeedStream> open_seed_stream(const std::string& path) {
+  Expected<LineFile> opened = open_line_file(path);
+  if (!opened) return opened.error();
+  SeedStream stream;
+  stream.in = std::move(*opened);
+  return stream;
+}
+
+Expected<bool> next_seed(SeedStream& stream, SeedRow& seed) {
+  LineFile& in = stream.in;
+  for (;;) {
+    const Expected<bool> more = read_line(in);
+    if (!more) return more.error();
+    if (!*more) return false;
+    switch (seed_line_kind(in.text)) {
+      case SeedLineKind::kBlank:
+        continue;
+      case SeedLineKind::kComment:
+        stream.notes.push_back(in.text.substr(in.text.find('*') + 1));
+        continue;
+      case SeedLineKind::kSeed:
+        if (const Outcome read = read_seed_row(in, seed); !read) return read.error();
+        return true;
+    }
+  }
+}
 
 std::int64_t chosen_seed_index(std::int64_t n, std::int64_t total, std::int64_t wanted) {
   if (total <= wanted) return n;
@@ -34,65 +170,16 @@ std::int64_t chosen_seed_index(std::int64_t n, std::int64_t total, std::int64_t 
   return n * total / wanted;
 }
 
-Expected<std::vector<Point>> read_outline(const std::string& path) {
-  Expected<TextFile> opened = open_text(path);
-  if (!opened) return opened.error();
-  TextFile& in = *opened;
-  std::vector<Point> vertices;
-  bool any_line = false;
-  for (;;) {
-    const Expected<bool> line = next_line(in);
-    if (!line) return line.error();
-    if (!*line) break;
-    any_line = true;
-    double v[2];
-    if (scan_numbers(in.text, v, 2) < 2) continue;  // a title or a comment
-    const Outcome vertex = scan_row(in, v, 2, "x y");  // reports a nan or inf vertex
-    if (!vertex) return vertex.error();
-    vertices.push_back({v[0], v[1]});
-  }
-  if (!any_line) return failure_at(Status::kEmptyFile, path, 0, "empty file");
-  if (vertices.size() < 3)
-    return failure_at(Status::kBadCount, path, in.line,
-                      "%zu vertex lines (x y), an outline needs 3", vertices.size());
-  return vertices;
+Expected<SeedChoice> read_seed_choice(const std::string& path, std::int64_t wanted) {
+  const Expected<SeedCount> count = count_seeds(path);
+  if (!count) return count.error();
+  return read_chosen(path, *count, wanted, true);
 }
 
-Expected<SeedChoice> read_seed_choice(const std::string& path, std::int64_t wanted) {
-  Expected<TextFile> opened = open_text(path);
-  if (!opened) return opened.error();
-  TextFile& in = *opened;
-  SeedChoice choice;
-  double v[3];
-  for (;;) {
-    const Expected<bool> seed = next_seed_line(in);
-    if (!seed) return seed.error();
-    if (!*seed) break;
-    if (const Outcome scanned = scan_seed(in, v); !scanned) return scanned.error();
-    if (choice.total == 0 || v[2] < choice.z_min) choice.z_min = v[2];
-    if (choice.total == 0 || v[2] > choice.z_max) choice.z_max = v[2];
-    ++choice.total;
-  }
-  if (choice.total == 0)
-    return failure_at(Status::kEmptyFile, path, in.line, "no seed lines (x y z mass time)");
-
-  rewind_text(in);
-  const std::int64_t kept = std::min(choice.total, wanted);
-  choice.seeds.reserve(static_cast<std::size_t>(kept));
-  std::int64_t index = 0;  // of the seed line just read
-  std::int64_t next = chosen_seed_index(0, choice.total, wanted);
-  while (static_cast<std::int64_t>(choice.seeds.size()) < kept) {
-    const Expected<bool> seed = next_seed_line(in);
-    if (!seed) return seed.error();
-    if (!*seed) break;
-    if (index++ != next) continue;
-    if (const Outcome scanned = scan_seed(in, v); !scanned) return scanned.error();
-    choice.seeds.push_back({v[0], v[1], v[2]});
-    next = chosen_seed_index(static_cast<std::int64_t>(choice.seeds.size()), choice.total, wanted);
-  }
-  if (static_cast<std::int64_t>(choice.seeds.size()) != kept)
-    return failure_at(Status::kTruncated, path, in.line, "file changed while it was read");
-  return choice;
+Expected<SeedChoice> read_seed_choice_plain(const std::string& path, std::int64_t wanted) {
+  const Expected<SeedCount> count = count_seeds_plain(path);
+  if (!count) return count.error();
+  return read_chosen(path, *count, wanted, false);
 }
 
 }  // namespace riverplume

@@ -14,10 +14,10 @@
 
 #include "riverplume/draw/axes.h"
 #include "riverplume/draw/colour.h"
+#include "riverplume/suite_files/line_file.h"
 #include "riverplume/suite_files/seed_files.h"
 #include "riverplume/draw/svg.h"
 #include "riverplume/text.h"
-#include "riverplume/suite_files/text_input.h"
 
 namespace {
 
@@ -189,11 +189,14 @@ TEST(NumberScan, TakesLeadingNumbersOnly) {
   EXPECT_EQ(scan_numbers("-nan inf", v, 6), 2);  // read, and refused later as not finite
   EXPECT_TRUE(std::isnan(v[0]));
   long count = 0;
-  std::string_view rest;
-  ASSERT_TRUE(scan_count("20 Nx*Ny*Nz", count, rest));
+  ASSERT_TRUE(whole_count("20", count));
   EXPECT_EQ(count, 20);
-  EXPECT_EQ(rest, "Nx*Ny*Nz");
-  EXPECT_FALSE(scan_count("Nx", count, rest));
+  ASSERT_TRUE(whole_count("+7", count));
+  EXPECT_EQ(count, 7);
+  EXPECT_FALSE(whole_count("Nx", count));
+  EXPECT_FALSE(whole_count("20Nx", count));  // a count glued to its label is no count
+  EXPECT_FALSE(whole_count("2.5", count));   // nor one with decimals
+  EXPECT_FALSE(whole_count("", count));
 }
 
 TEST(ColourScale, EndsAreViridisEndsAndOutsideValuesClamp) {

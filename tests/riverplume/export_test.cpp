@@ -12,6 +12,7 @@
 #include "riverplume/formats/geotiff_writer.h"
 #include "riverplume/formats/units.h"
 #include "riverplume/suite_files/jetpath_console.h"
+#include "riverplume/suite_files/path_files.h"
 #include "riverplume/suite_files/text_encoding.h"
 #include "tests/support/blackbox.h"
 
@@ -176,10 +177,12 @@ TEST(ExportConsole, ReadsEveryGoldenRun) {
     if (c.final_dilution != nullptr) {
       EXPECT_EQ(console->summary[kFinalDilution].text, c.final_dilution);
     }
-    const Expected<std::vector<Point>> centre =
-        read_centre_line(std::string(PROJECT_SOURCE_DIR) + "/tests/golden/" + c.run + "/jetpath.bou");
-    ASSERT_TRUE(centre.has_value()) << centre.error().message;
-    EXPECT_TRUE(check_same_run(*console, path, *centre, "jetpath.bou").has_value()) << c.run;
+    const Expected<std::vector<BoundaryRow>> boundary = read_boundary(
+        std::string(PROJECT_SOURCE_DIR) + "/tests/golden/" + c.run + "/jetpath.bou", false);
+    ASSERT_TRUE(boundary.has_value()) << boundary.error().message;
+    std::vector<Point> centre;
+    for (const BoundaryRow& row : *boundary) centre.push_back(row.centre);
+    EXPECT_TRUE(check_same_run(*console, path, centre, "jetpath.bou").has_value()) << c.run;
   }
 }
 

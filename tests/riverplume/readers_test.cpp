@@ -12,7 +12,7 @@
 #include "riverplume/suite_files/grid_file.h"
 #include "riverplume/suite_files/path_files.h"
 #include "riverplume/suite_files/seed_files.h"
-#include "riverplume/suite_files/text_input.h"
+#include "riverplume/suite_files/line_file.h"
 #include "tests/support/blackbox.h"
 
 namespace {
@@ -66,7 +66,9 @@ TEST(Readers, GiveTheSameFailureAtEveryCallAndLeaveNoFileOpen) {
                                      which == 2 ? path : dif));
     };
   };
-  const Reading grid = [](const std::string& path) { return outcome(read_grid_table(path)); };
+  const Reading grid = [](const std::string& path) {
+    return outcome(read_grid_table(path, kGridForPicture));
+  };
   const Reading outline = [](const std::string& path) { return outcome(read_outline(path)); };
   const Reading seeds = [](const std::string& path) { return outcome(read_seed_choice(path, 2)); };
   const std::string tb2 = "2 Nx\n0\n1\n2 Ny\n0\n1\n4 Nx*Ny\n1\n2\n3\n4\n";
@@ -83,7 +85,7 @@ TEST(Readers, GiveTheSameFailureAtEveryCallAndLeaveNoFileOpen) {
       {"grid", grid, tb2, ""},
       {"grid cut", grid, tb2.substr(0, tb2.size() - 2), "6 F:10: file ends where a node value "
        "should follow"},
-      {"grid with text", grid, "2 Nx\n0\nx\n", "4 F:3: expected 1 numbers (X), found 0: \"x\""},
+      {"grid with text", grid, "2 Nx\n0\nx\n", "4 F:3: expected a number (X): \"x\""},
       {"grid decreasing", grid, "2 Nx\n1\n0\n", "4 F:3: X nodes must not decrease: 0"},
       {"grid of equal X", grid, "3 Nx\n2\n2\n2\n", "4 F:4: all 3 X nodes are equal (2): the grid "
        "has no extent along X"},
@@ -95,7 +97,7 @@ TEST(Readers, GiveTheSameFailureAtEveryCallAndLeaveNoFileOpen) {
       {"seed not finite", seeds, "1 2 3 4 0\n5 6 nan 8 0\n", "5 F:2: value 3 is not a finite "
        "number: 5 6 nan 8 0"},
       {"seeds none", seeds, "* header\n\n", "3 F:2: no seed lines (x y z mass time)"},
-      {"missing", grid, "<missing>", "2 F: can't open file"},
+      {"missing", grid, "<missing>", "2 F: can't open file: No such file or directory"},
   };
   const int descriptors = open_descriptors();
   for (const ReaderCase& c : cases) {
@@ -117,7 +119,7 @@ TEST(Readers, GridTableHoldsTheFileInOrder) {
   TempDir dir;
   write_file(dir.file("t.tb3"), "*c\n2 Nx\n0\n10\n2 Ny\n-1\n1\n2 Nz\n3\n4\n8 Nx*Ny*Nz\n" +
                                     std::string("1\n2\n3\n4\n5\n6\n7\n8.5\n"));
-  const Expected<GridTable> grid = read_grid_table(dir.file("t.tb3"));
+  const Expected<GridTable> grid = read_grid_table(dir.file("t.tb3"), kGridForPicture);
   ASSERT_TRUE(grid) << grid.error().message;
   EXPECT_EQ(grid->dimension, 3);
   EXPECT_EQ(grid->X, (std::vector<double>{0, 10}));
@@ -133,12 +135,12 @@ TEST(Readers, GridTableHoldsTheFileInOrder) {
 TEST(TextInput, DataAndConsoleLinesEndDifferently) {
   TempDir dir;
   write_file(dir.file("t"), "a\r\r\nmass 50%\rseeds\r\nlast");
-  Expected<TextFile> in = open_text(dir.file("t"));
+  Expected<LineFile> in = open_line_file(dir.file("t"));
   ASSERT_TRUE(in);
   std::vector<std::string> data, console;
-  while (*next_line(*in)) data.push_back(in->text);
-  rewind_text(*in);
-  while (*next_console_line(*in)) console.push_back(in->text);
+  while (*read_line(*in)) data.push_back(in->text);
+  ASSERT_TRUE(rewind_line_file(*in));
+  while (*read_console_line(*in)) console.push_back(in->text);
   EXPECT_EQ(data, (std::vector<std::string>{"a", "mass 50%\rseeds", "last"}));
   EXPECT_EQ(console, (std::vector<std::string>{"a\r\r", "mass 50%\rseeds\r", "last"}));
   EXPECT_EQ(in->line, 3);
@@ -147,12 +149,12 @@ TEST(TextInput, DataAndConsoleLinesEndDifferently) {
 // A folder opens as a file on Linux and fails at its first read.
 TEST(TextInput, AReadErrorIsCannotOpenAtTheLineItHappened) {
   TempDir dir;
-  Expected<TextFile> in = open_text(dir.path);
+  Expected<LineFile> in = open_line_file(dir.path);
   ASSERT_TRUE(in);
-  const Expected<bool> line = next_line(*in);
+  const Expected<bool> line = read_line(*in);
   ASSERT_FALSE(line);
   EXPECT_EQ(line.error().status, Status::kCannotOpen);
-  EXPECT_EQ(line.error().message, dir.path + ":1: read error");
+  EXPECT_EQ(line.error().message, dir.path + ":1: can't read file: Is a directory");
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST(RiverplumePath, BadInputNamesFileAndLine) {
     for (int n = 0; n < 15; ++n) vel_cut_section += lines[n] + "\n";
   }
   const BadPathCase cases[] = {
-      {"missing", "jetpath.bou", "<missing>", 2, "riverplume: ./jetpath.bou: can't open file\n"},
+      {"missing", "jetpath.bou", "<missing>", 2, "riverplume: ./jetpath.bou: can't open file: No such file or directory\n"},
       {"empty bou", "jetpath.bou", "", 3, "riverplume: ./jetpath.bou: no boundary rows\n"},
       {"short row", "jetpath.bou", "  1.00   2.00   1.00   1.50   1.00\n", 4,
        "riverplume: ./jetpath.bou:1: expected 6 numbers (left edge x y, centre line x y, right "
@@ -334,7 +334,7 @@ TEST(RiverplumeGrid, BadInputNamesFileAndLine) {
        "along Y\n"},
       {"count mismatch", miscount, 7,
        "riverplume: t.tb3:14: the value count 23 should be 24, the product of the node counts\n"},
-      {"nan coordinate", with_nan, 5, "riverplume: t.tb3:8: value 1 is not a finite number: nan\n"},
+      {"nan coordinate", with_nan, 5, "riverplume: t.tb3:8: Y node is not a finite number: nan\n"},
       {"Nx below 2", "1 Nx\n0\n", 7, "riverplume: t.tb3:1: Nx = 1, should be 2 to 50000000\n"},
       {"no count", "Nx\n", 4, "riverplume: t.tb3:1: expected the count Nx: \"Nx\"\n"},
   };
@@ -460,7 +460,7 @@ TEST(RiverplumeSeeds, BadInputNamesFileAndLine) {
       {"header only", kOutline, seed_lines(0), 3,
        "riverplume: P.sed:4: no seed lines (x y z mass time)\n"},
       {"short seed line", kOutline, seed_lines(2) + "12 13\n", 4,
-       "riverplume: P.sed:7: expected 3 numbers (x y z), found 2: \"12 13\"\n"},
+       "riverplume: P.sed:7: expected a seed line (x y z mass time): \"12 13\"\n"},
       {"inf elevation", kOutline, seed_lines(2) + "12 13 inf 4 0\n", 5,
        "riverplume: P.sed:7: value 3 is not a finite number: 12 13 inf 4 0\n"},
   };
@@ -477,7 +477,7 @@ TEST(RiverplumeSeeds, BadInputNamesFileAndLine) {
   TempDir dir;
   const RunResult r = riverplume({"plot", "seeds", "NONE"}, dir.path);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "riverplume: NONE.p2d: can't open file\n");
+  EXPECT_EQ(r.err, "riverplume: NONE.p2d: can't open file: No such file or directory\n");
 }
 
 TEST(RiverplumeReport, NeedsAStudyFolderWithPictures) {
@@ -567,9 +567,9 @@ TEST(RiverplumeCommandLine, AFailedWriteLeavesNoTemporaryFile) {
   const RunResult page = blackbox::run_program(RIVERPLUME_EXE, {"report", "."}, dir.path, small);
   std::signal(SIGXFSZ, previous);
   EXPECT_EQ(picture.status, 8);
-  EXPECT_EQ(picture.err, "riverplume: deck/jetpath.svg: can't write output file\n");
+  EXPECT_EQ(picture.err, "riverplume: deck/jetpath.svg: can't write output file: File too large\n");
   EXPECT_EQ(page.status, 8);
-  EXPECT_EQ(page.err, "riverplume: ./report.html: can't write output file\n");
+  EXPECT_EQ(page.err, "riverplume: ./report.html: can't write output file: File too large\n");
   EXPECT_EQ(folder_listing(dir.path), "deck report.html");
   EXPECT_EQ(folder_listing(dir.file("deck")), "jetpath.bou jetpath.dif jetpath.svg jetpath.vel");
   EXPECT_EQ(read_file(dir.file("deck/jetpath.svg")), "an earlier picture");
@@ -586,10 +586,10 @@ TEST(RiverplumeHostilePaths, NamesTooLongGiveCannotOpen) {
     std::string message;
   };
   const Case cases[] = {
-      {{"plot", "seeds", long_name}, long_name + ".sed: can't open file"},
-      {{"report", long_name}, long_name + ": can't open folder"},
-      {{"plot", "path", long_name}, long_name + "/jetpath.bou: can't open file"},
-      {{"plot", "grid", long_name + ".tb3"}, long_name + ".tb3: can't open file"},
+      {{"plot", "seeds", long_name}, long_name + ".sed: can't open file: File name too long"},
+      {{"report", long_name}, long_name + ": can't open folder: File name too long"},
+      {{"plot", "path", long_name}, long_name + "/jetpath.bou: can't open file: File name too long"},
+      {{"plot", "grid", long_name + ".tb3"}, long_name + ".tb3: can't open file: File name too long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
@@ -652,20 +652,21 @@ TEST(RiverplumeHostilePaths, FoldersTheUserMayNotReadGiveCannotOpen) {
   };
   const Case cases[] = {
       {"seed folder not searchable", "survey", kReadOnly, {"plot", "seeds", "survey/plume"},
-       "survey/plume.sed: can't open file"},
+       "survey/plume.sed: can't open file: Permission denied"},
       {"seed folder closed", "survey", kNothing, {"plot", "seeds", "survey/plume"},
-       "survey/plume.sed: can't open file"},
-      {"study closed", "study", kNothing, {"report", "study"}, "study: can't open folder"},
-      {"study not readable", "study", kSearchOnly, {"report", "study"}, "study: can't open folder"},
+       "survey/plume.sed: can't open file: Permission denied"},
+      {"study closed", "study", kNothing, {"report", "study"}, "study: can't open folder: Permission denied"},
+      {"study not readable", "study", kSearchOnly, {"report", "study"},
+       "study: can't open folder: Permission denied"},
       {"run folder closed", "study/run", kNothing, {"report", "study"},
-       "study/run: can't open folder"},
+       "study/run: can't open folder: Permission denied"},
       {"run folder not searchable", "study/run", kReadOnly, {"report", "study"},
-       "study/run/jetpath.bou: can't open file"},
+       "study/run/jetpath.bou: can't open file: Permission denied"},
       {"folder below a run closed", "study/run/notes", kNothing, {"report", "study"},
-       "study/run/notes: can't open folder"},
+       "study/run/notes: can't open folder: Permission denied"},
       // Once read as if empty: the page said the run had stopped early.
       {"saved console unreadable", "study/run/jetpath.txt", kNothing, {"report", "study"},
-       "study/run/jetpath.txt: can't open file"},
+       "study/run/jetpath.txt: can't open file: Permission denied"},
   };
   const PathFixture path = path_fixture(3, 1);
   for (const Case& c : cases) {
@@ -758,7 +759,7 @@ TEST(RiverplumeCommandLine, UsageAndUnwritableOutput) {
   write_path(dir.path, path_fixture(3, 1));
   r = riverplume({"plot", "path", "-o", "no/such/folder/p.svg"}, dir.path);
   EXPECT_EQ(r.status, 8);
-  EXPECT_EQ(r.err, "riverplume: no/such/folder/p.svg: can't create output file\n");
+  EXPECT_EQ(r.err, "riverplume: no/such/folder/p.svg: can't create output file: No such file or directory\n");
   EXPECT_EQ(folder_listing(dir.path), "jetpath.bou jetpath.dif jetpath.vel");
 }
 
