@@ -36,6 +36,7 @@ struct Tally {
 // Seed line k gets a mark when k is a multiple of the stride; when the
 // marks are full, every other one goes and the stride doubles.
 void add_mark(SeedCount& count, const SeedMark& mark) {
+  if (count.marks.empty()) count.marks.reserve(kMaxSeedMarks);
   if (count.marks.size() == kMaxSeedMarks) {
     for (std::size_t k = 0; 2 * k < count.marks.size(); ++k) count.marks[k] = count.marks[2 * k];
     count.marks.resize(count.marks.size() / 2);
@@ -106,10 +107,10 @@ namespace {
 // The file is read in blocks of this size, which stay in the processor's
 // cache while their lines are scanned.
 constexpr std::size_t kBlock = std::size_t{1} << 18;
-// Bytes kept readable after the data: a line is looked at through 64 bytes
-// from its start, and an elevation through 8 bytes after its sign.
+// Bytes kept readable after the data: the masks of a block are made 64
+// bytes at a time, and an elevation is read as one 8-byte word.
 constexpr std::size_t kPad = 64;
-constexpr unsigned kWindow = 64;
+constexpr unsigned kMaskBits = 64;
 
 // Byte masks of 8 bytes at once (bit 7 of each byte): exact for every byte.
 constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
@@ -125,38 +126,42 @@ std::uint64_t bytes_equal(std::uint64_t word, unsigned byte) {
   return ~(((x & kLowBits) + kLowBits) | x) & kHighBits;
 }
 
-// The low n bytes of a word.
-std::uint64_t low_bytes(unsigned n) { return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
+// The low n bytes of a word, n from 0 to 8.
+std::uint64_t low_bytes(unsigned n) {
+  return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+}
 
 // The elevations taken as integers are in units of 10^-7, the finest
 // decimal a plain elevation of eight characters can hold.
 constexpr int kMostDecimals = 7;
-constexpr std::int64_t kScale[kMostDecimals + 1] = {10000000, 1000000, 100000, 10000, 1000, 100, 10, 1};
+constexpr std::int64_t kScale[kMostDecimals + 1] = {10000000, 1000000, 100000, 10000,
+                                                    1000,     100,     10,     1};
 constexpr double kUnitsPerOne = 1e7;
 
-// A plain elevation other than zero: an optional '-', then at most 8
-// digits and points, with one point at most and a digit at least, then a
-// blank or the line feed; its value in units of 10^-7 into `units`. Its
-// digits make an integer below 10^8 and it has at most 7 decimals, so
+// A plain elevation other than zero, the `length` characters of a word at
+// `text`: an optional '-', then at most 8 digits and points, with one point
+// at most and a digit at least; its value in units of 10^-7 into `units`.
+// Its digits make an integer below 10^8 and it has at most 7 decimals, so
 // `units` is exact, below 10^15, and units / 10^7 (both exact doubles, one
 // division correctly rounded) is the double that from_chars reads; two
 // such numbers that differ are different doubles (they have at most 8
 // significant digits), so comparing their units compares the doubles. Zero
 // (whose sign only the double keeps) and any other text (an exponent, nan,
 // more digits) are left to from_chars.
-bool plain_elevation(const char* text, std::int64_t& units) {
+bool plain_elevation(const char* text, unsigned length, std::int64_t& units) {
   const bool negative = *text == '-';
-  text += negative ? 1 : 0;
+  if (negative) {
+    ++text;
+    --length;
+  }
+  if (length == 0 || length > 8) return false;
   std::uint64_t word;
   std::memcpy(&word, text, sizeof word);  // little-endian: the first character is the lowest byte
+  const std::uint64_t inside = low_bytes(length);
   const std::uint64_t digits = bytes_at_least(word, '0') & ~bytes_at_least(word, '9' + 1);
-  const std::uint64_t points = bytes_equal(word, '.');
-  const std::uint64_t others = ~(digits | points) & kHighBits;
-  const unsigned length = others != 0 ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 8;
-  const char end = text[length];
-  if (end != ' ' && end != '\t' && end != '\r' && end != '\n') return false;
-  const std::uint64_t point = points & low_bytes(length);
-  std::uint64_t number = word & 0x0F0F0F0F0F0F0F0FULL & low_bytes(length);  // '0'..'9' to 0..9
+  const std::uint64_t point = bytes_equal(word, '.') & inside;
+  if ((~(digits | point) & kHighBits & inside) != 0) return false;
+  std::uint64_t number = word & 0x0F0F0F0F0F0F0F0FULL & inside;  // '0'..'9' to 0..9
   unsigned count = length, decimals = 0;
   if (point != 0) {
     if ((point & (point - 1)) != 0) return false;  // two points
@@ -165,8 +170,8 @@ bool plain_elevation(const char* text, std::int64_t& units) {
     number = (number & before) | ((number >> 8) & ~before);  // the point taken out
     count = length - 1;
     decimals = length - 1 - at;
+    if (count == 0) return false;
   }
-  if (count == 0) return false;
   // Leading zeros in the low bytes make eight digits, which three
   // multiplications join: pairs, fours, then all eight.
   number = (number & low_bytes(count)) << (8 * (8 - count));
@@ -185,37 +190,59 @@ struct UnitRange {
   std::int64_t low = 0, high = 0;
 };
 
-// Bit n set where byte n of 64 from `text` is a blank (' ', '\t', '\r'),
-// and where it is a line feed.
-void window_masks(const char* text, std::uint64_t& blanks, std::uint64_t& feeds) {
+// One bit a byte of a block: where its blanks (' ', '\t', '\r') and its
+// line feeds are, 64 bytes a word, and a word of none after the last.
+struct BlockMasks {
+  std::vector<std::uint64_t> blanks, feeds;
+};
+
+void make_masks(const char* data, std::size_t size, BlockMasks& masks) {
+  const std::size_t words = (size + kMaskBits - 1) / kMaskBits;
+  masks.blanks.resize(words + 1);
+  masks.feeds.resize(words + 1);
   const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
   const __m128i carriage = _mm_set1_epi8('\r'), feed = _mm_set1_epi8('\n');
-  blanks = 0;
-  feeds = 0;
-  for (unsigned n = 0; n < kWindow / 16; ++n) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16 * n));
-    const __m128i blank = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab)),
-        _mm_cmpeq_epi8(bytes, carriage));
-    blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(blank))) << (16 * n);
-    feeds |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed))))
-             << (16 * n);
+  for (std::size_t w = 0; w < words; ++w) {
+    std::uint64_t blanks = 0, feeds = 0;
+    for (unsigned n = 0; n < kMaskBits / 16; ++n) {
+      const __m128i bytes =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + kMaskBits * w + 16 * n));
+      const __m128i blank = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, space), _mm_cmpeq_epi8(bytes, tab)),
+          _mm_cmpeq_epi8(bytes, carriage));
+      blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(blank)))
+                << (16 * n);
+      feeds |= static_cast<std::uint64_t>(
+                   static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed))))
+               << (16 * n);
+    }
+    masks.blanks[w] = blanks;
+    masks.feeds[w] = feeds;
   }
+  masks.blanks[words] = 0;
+  masks.feeds[words] = 0;
+}
+
+// The 64 bits of a mask from byte `at` on.
+std::uint64_t bits_from(const std::vector<std::uint64_t>& mask, std::size_t at) {
+  const std::size_t word = at / kMaskBits;
+  const unsigned shift = static_cast<unsigned>(at % kMaskBits);
+  return (mask[word] >> shift) | ((mask[word + 1] << 1) << (kMaskBits - 1 - shift));
 }
 
 // The complete lines data[0, size): each line whose line feed lies within
 // 64 bytes of its start, which is not a comment and has four words at
 // least, the third a plain elevation or a finite number, is counted here
-// from its masks; every other line goes to count_seed_line.
-Outcome count_lines(Tally& tally, UnitRange& units, const char* data, std::size_t size,
-                    std::int64_t offset, const std::string& path) {
+// from the block's masks; every other line goes to count_seed_line.
+Outcome count_lines(Tally& tally, UnitRange& units, BlockMasks& masks, const char* data,
+                    std::size_t size, std::int64_t offset, const std::string& path) {
+  make_masks(data, size, masks);
   SeedCount& count = tally.count;
   std::size_t at = 0;
   while (at < size) {
     const char* line = data + at;
     const std::int64_t start = offset + static_cast<std::int64_t>(at);
-    std::uint64_t blanks, feeds;
-    window_masks(line, blanks, feeds);
+    const std::uint64_t feeds = bits_from(masks.feeds, at);
     if (feeds == 0) {  // a long line
       const char* feed = static_cast<const char*>(std::memchr(line, '\n', size - at));
       const std::size_t length = static_cast<std::size_t>(feed - line);
@@ -224,6 +251,7 @@ Outcome count_lines(Tally& tally, UnitRange& units, const char* data, std::size_
       at += length + 1;
       continue;
     }
+    const std::uint64_t blanks = bits_from(masks.blanks, at);
     const unsigned length = static_cast<unsigned>(__builtin_ctzll(feeds));
     const std::uint64_t word_bytes = ~blanks & ((std::uint64_t{1} << length) - 1);
     const std::uint64_t starts = word_bytes & ~(word_bytes << 1);
@@ -236,15 +264,15 @@ Outcome count_lines(Tally& tally, UnitRange& units, const char* data, std::size_
     third &= third - 1;
     if (third != 0 && (third & (third - 1)) != 0) {  // a third word and a fourth
       const unsigned z_at = static_cast<unsigned>(__builtin_ctzll(third));
+      const unsigned z_length = static_cast<unsigned>(__builtin_ctzll(~word_bytes >> z_at));
       std::int64_t z_units = 0;
-      if (plain_elevation(line + z_at, z_units)) {
+      if (plain_elevation(line + z_at, z_length, z_units)) {
         note_seed(count, {start, ++count.lines});
         if (!units.any || z_units < units.low) units.low = z_units;
         if (!units.any || z_units > units.high) units.high = z_units;
         units.any = true;
         continue;
       }
-      const unsigned z_length = static_cast<unsigned>(__builtin_ctzll((blanks | feeds) >> z_at));
       double z = 0;
       if (whole_number({line + z_at, z_length}, z) && std::isfinite(z)) {
         note_seed(count, {start, ++count.lines});
@@ -278,6 +306,7 @@ Expected<SeedCount> count_seeds(const std::string& path) {
   FILE* file = opened->file.get();
   Tally tally;
   UnitRange units;
+  BlockMasks masks;
   std::vector<char> buffer(kBlock + kPad, '\0');
   std::size_t held = 0;     // bytes in the buffer, from the start of a line
   std::int64_t offset = 0;  // of buffer[0] in the file
@@ -296,7 +325,8 @@ Expected<SeedCount> count_seeds(const std::string& path) {
     if (last == nullptr) continue;
     const std::size_t complete =
         static_cast<std::size_t>(static_cast<const char*>(last) - buffer.data()) + 1;
-    if (const Outcome counted = count_lines(tally, units, buffer.data(), complete, offset, path);
+    if (const Outcome counted =
+            count_lines(tally, units, masks, buffer.data(), complete, offset, path);
         !counted)
       return counted.error();
     std::memmove(buffer.data(), buffer.data() + complete, held - complete);

@@ -26,7 +26,7 @@ struct SeedMark {
 // The most marks kept: where every `stride`-th seed line starts, for the
 // second pass to go straight to the chosen lines. 16 bytes each; past this
 // count every other one is dropped and the stride doubles.
-constexpr std::size_t kMaxSeedMarks = std::size_t{1} << 20;
+constexpr std::size_t kMaxSeedMarks = std::size_t{1} << 18;
 
 struct SeedCount {
   std::int64_t total = 0;  // seed lines

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "riverplume/file_lookup.h"
@@ -20,13 +24,72 @@ Expected<bool> has_seed_files(const std::string& prefix, bool both) {
   return path_exists(prefix + ".p2d");
 }
 
-// The chosen seeds of a counted file: each chosen line read whole. Where
-// the count marked a line well ahead of the line last read, the file is
-// entered there; nearer lines are read on to.
+// A chosen line more than this many seed lines ahead of the line last read
+// is reached from the mark before it.
 constexpr std::int64_t kReadOn = 64;
+// What a jump reads first: a few lines of sowgen's, and the marked lines
+// before the chosen one.
+constexpr std::size_t kChunk = 4096;
 
+// The lines of a seed file read from the places its count marked, each
+// place reached with one pread of a few kilobytes.
+struct MarkedLines {
+  std::string path;
+  int descriptor = -1;
+  std::vector<char> bytes = std::vector<char>(kChunk);
+  std::size_t held = 0;     // bytes[0, held) hold the file from `offset` on
+  std::size_t at = 0;       // where the next line starts in bytes
+  std::int64_t offset = 0;
+  bool ended = false;       // the end of the file is held
+  long line = 0;            // the number of the line last read
+  std::string_view text;    // that line, as read_line gives it
+};
+
+void jump_to(MarkedLines& in, const SeedMark& mark) {
+  in.offset = mark.offset;
+  in.held = in.at = 0;
+  in.ended = false;
+  in.line = mark.line - 1;
+}
+
+// The next line into in.text: true, false at the end of the file.
+Expected<bool> next_line(MarkedLines& in) {
+  for (;;) {
+    const char* start = in.bytes.data() + in.at;
+    const std::size_t rest = in.held - in.at;
+    const char* feed = static_cast<const char*>(std::memchr(start, '\n', rest));
+    if (feed != nullptr || (in.ended && rest > 0)) {  // a last line may lack its line feed
+      const char* end = feed != nullptr ? feed : start + rest;
+      std::string_view text(start, static_cast<std::size_t>(end - start));
+      while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      in.text = text;
+      in.at = static_cast<std::size_t>(end - in.bytes.data()) + (feed != nullptr ? 1 : 0);
+      ++in.line;
+      return true;
+    }
+    if (in.ended) return false;
+    // The line goes on past what is held: it moves to the front, and more is read.
+    std::memmove(in.bytes.data(), start, rest);
+    in.offset += static_cast<std::int64_t>(in.at);
+    in.held = rest;
+    in.at = 0;
+    if (in.held == in.bytes.size()) in.bytes.resize(2 * in.bytes.size());
+    const ssize_t got = pread(in.descriptor, in.bytes.data() + in.held, in.bytes.size() - in.held,
+                              static_cast<off_t>(in.offset + static_cast<std::int64_t>(in.held)));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0)
+      return failure_at(Status::kCannotOpen, in.path, in.line + 1, "can't read file: %s",
+                        std::strerror(errno));
+    if (got == 0) in.ended = true;
+    in.held += static_cast<std::size_t>(got);
+  }
+}
+
+// The chosen seeds of a counted file: each chosen line read whole. With
+// `jumps`, a chosen line well ahead of the line last read is reached from
+// the mark before it; else every line is read on to.
 Expected<SeedChoice> read_chosen(const std::string& path, const SeedCount& count,
-                                 std::int64_t wanted, bool seek) {
+                                 std::int64_t wanted, bool jumps) {
   SeedChoice choice;
   choice.total = count.total;
   if (count.total == 0)
@@ -35,7 +98,9 @@ Expected<SeedChoice> read_chosen(const std::string& path, const SeedCount& count
   choice.z_max = count.z_max;
   Expected<LineFile> opened = open_line_file(path);
   if (!opened) return opened.error();
-  LineFile& in = *opened;
+  MarkedLines in;
+  in.path = path;
+  in.descriptor = fileno(opened->file.get());
   const std::int64_t kept = std::min(count.total, wanted);
   choice.seeds.reserve(static_cast<std::size_t>(kept));
   std::int64_t index = -1;  // of the seed line last read
@@ -43,20 +108,17 @@ Expected<SeedChoice> read_chosen(const std::string& path, const SeedCount& count
   for (std::int64_t n = 0; n < kept; ++n) {
     const std::int64_t target = chosen_seed_index(n, count.total, wanted);
     const std::int64_t mark = target / count.stride;
-    if (seek && mark * count.stride > index + kReadOn) {
-      if (fseeko(in.file.get(), static_cast<off_t>(count.marks[static_cast<std::size_t>(mark)].offset),
-                 SEEK_SET) != 0)
-        return failure_at(Status::kTruncated, path, in.line, "file changed while it was read");
-      in.line = count.marks[static_cast<std::size_t>(mark)].line - 1;
+    if (jumps && mark * count.stride > index + kReadOn) {
+      jump_to(in, count.marks[static_cast<std::size_t>(mark)]);
       index = mark * count.stride - 1;
     }
     while (index < target) {
-      const Expected<bool> more = read_line(in);
+      const Expected<bool> more = next_line(in);
       if (!more) return more.error();
       if (!*more) return failure_at(Status::kTruncated, path, in.line, "file changed while it was read");
       if (seed_line_kind(in.text) == SeedLineKind::kSeed) ++index;
     }
-    if (const Outcome read = read_seed_row(in, row); !read) return read.error();
+    if (const Outcome read = read_seed_row(path, in.line, in.text, row); !read) return read.error();
     choice.seeds.push_back({row.x, row.y, row.z});
   }
   return choice;
@@ -117,15 +179,19 @@ Failure seed_value_not_finite(const std::string& path, long line, int value,
 }
 
 Outcome read_seed_row(const LineFile& in, SeedRow& seed) {
+  return read_seed_row(in.path, in.line, in.text, seed);
+}
+
+Outcome read_seed_row(const std::string& path, long line, std::string_view text, SeedRow& seed) {
   constexpr std::size_t kNeeded = 4;
   std::string_view words[kNeeded];
-  const std::size_t count = split_words(in.text, words, kNeeded);
+  const std::size_t count = split_words(text, words, kNeeded);
   double v[kNeeded] = {};
   bool numbers = count >= kNeeded;
   for (std::size_t n = 0; numbers && n < kNeeded; ++n) numbers = whole_number(words[n], v[n]);
-  if (!numbers) return not_a_seed_line(in.path, in.line, in.text);
+  if (!numbers) return not_a_seed_line(path, line, text);
   for (std::size_t n = 0; n < kNeeded; ++n)
-    if (!std::isfinite(v[n])) return seed_value_not_finite(in.path, in.line, static_cast<int>(n + 1), in.text);
+    if (!std::isfinite(v[n])) return seed_value_not_finite(path, line, static_cast<int>(n + 1), text);
   seed.x_text.assign(words[0]);
   seed.y_text.assign(words[1]);
   seed.z_text.assign(words[2]);

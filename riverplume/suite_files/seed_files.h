@@ -49,6 +49,7 @@ struct SeedRow {
 // finite numbers ("expected a seed line (x y z mass time)", kBadLine;
 // "value 3 is not a finite number", kNotFinite).
 Outcome read_seed_row(const LineFile& in, SeedRow& seed);
+Outcome read_seed_row(const std::string& path, long line, std::string_view text, SeedRow& seed);
 
 // The failures of a seed line, for the readers that check it in pieces.
 Failure not_a_seed_line(const std::string& path, long line, std::string_view text);
