@@ -44,10 +44,12 @@ const std::string& seed_file() {
 }
 
 void count_with(benchmark::State& state,
-                riverplume::Expected<riverplume::SeedCount> (*count)(const std::string&)) {
+                riverplume::Expected<riverplume::SeedCount> (*count)(const std::string&,
+                                                                     std::size_t)) {
   std::int64_t seeds = 0;
   for (auto _ : state) {
-    const riverplume::Expected<riverplume::SeedCount> counted = count(seed_file());
+    const riverplume::Expected<riverplume::SeedCount> counted =
+        count(seed_file(), riverplume::kMaxSeedMarks);
     if (!counted) state.SkipWithError(counted.error().message.c_str());
     seeds = counted ? counted->total : 0;
     benchmark::DoNotOptimize(seeds);
@@ -71,7 +73,9 @@ void choose_with(benchmark::State& state,
 }
 
 void BM_CountSeeds(benchmark::State& state) { count_with(state, riverplume::count_seeds); }
-void BM_CountSeedsPlain(benchmark::State& state) { count_with(state, riverplume::count_seeds_plain); }
+void BM_CountSeedsPlain(benchmark::State& state) {
+  count_with(state, riverplume::count_seeds_plain);
+}
 void BM_SeedChoice(benchmark::State& state) { choose_with(state, riverplume::read_seed_choice); }
 void BM_SeedChoicePlain(benchmark::State& state) {
   choose_with(state, riverplume::read_seed_choice_plain);

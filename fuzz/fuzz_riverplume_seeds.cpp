@@ -18,8 +18,24 @@
 namespace {
 
 constexpr std::int64_t kSeedsKept = 7;
+// Few marks, so that they are thinned and the chosen lines reached from them.
+constexpr std::size_t kMarks = 4;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool same_choice(const riverplume::Expected<riverplume::SeedChoice>& a,
+                 const riverplume::Expected<riverplume::SeedChoice>& b) {
+  if (!a || !b)
+    return !a && !b && a.error().status == b.error().status && a.error().message == b.error().message;
+  if (a->total != b->total || a->seeds.size() != b->seeds.size() || !same_bits(a->z_min, b->z_min) ||
+      !same_bits(a->z_max, b->z_max))
+    return false;
+  for (std::size_t n = 0; n < a->seeds.size(); ++n)
+    if (!same_bits(a->seeds[n].x, b->seeds[n].x) || !same_bits(a->seeds[n].y, b->seeds[n].y) ||
+        !same_bits(a->seeds[n].z, b->seeds[n].z))
+      return false;
+  return true;
+}
 
 bool same_count(const riverplume::Expected<riverplume::SeedCount>& fast,
                 const riverplume::Expected<riverplume::SeedCount>& plain) {
@@ -41,10 +57,15 @@ bool same_count(const riverplume::Expected<riverplume::SeedCount>& fast,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   plume_fuzz::InScratch here;
   plume_fuzz::write_input("FUZZ.sed", data, size);
-  if (!same_count(riverplume::count_seeds("FUZZ.sed"), riverplume::count_seeds_plain("FUZZ.sed")))
-    __builtin_trap();
+  const riverplume::Expected<riverplume::SeedCount> count = riverplume::count_seeds("FUZZ.sed", kMarks);
+  if (!same_count(count, riverplume::count_seeds_plain("FUZZ.sed", kMarks))) __builtin_trap();
   const riverplume::Expected<riverplume::SeedChoice> seeds =
       riverplume::read_seed_choice("FUZZ.sed", kSeedsKept);
+  const riverplume::Expected<riverplume::SeedChoice> plain =
+      riverplume::read_seed_choice_plain("FUZZ.sed", kSeedsKept);
+  if (!same_choice(seeds, plain)) __builtin_trap();
+  if (count && !same_choice(riverplume::choose_seeds("FUZZ.sed", *count, kSeedsKept), plain))
+    __builtin_trap();
   if (seeds) {
     if (seeds->seeds.size() != static_cast<std::size_t>(std::min(seeds->total, kSeedsKept)))
       __builtin_trap();

@@ -36,8 +36,8 @@ struct Tally {
 // Seed line k gets a mark when k is a multiple of the stride; when the
 // marks are full, every other one goes and the stride doubles.
 void add_mark(SeedCount& count, const SeedMark& mark) {
-  if (count.marks.empty()) count.marks.reserve(kMaxSeedMarks);
-  if (count.marks.size() == kMaxSeedMarks) {
+  if (count.marks.empty()) count.marks.reserve(count.max_marks);
+  if (count.marks.size() == count.max_marks) {
     for (std::size_t k = 0; 2 * k < count.marks.size(); ++k) count.marks[k] = count.marks[2 * k];
     count.marks.resize(count.marks.size() / 2);
     count.stride *= 2;
@@ -81,11 +81,12 @@ SeedCount finished(Tally& tally) {
 
 }  // namespace
 
-Expected<SeedCount> count_seeds_plain(const std::string& path) {
+Expected<SeedCount> count_seeds_plain(const std::string& path, std::size_t max_marks) {
   Expected<LineFile> opened = open_line_file(path);
   if (!opened) return opened.error();
   LineFile& in = *opened;
   Tally tally;
+  tally.count.max_marks = max_marks;
   std::int64_t offset = 0;
   for (;;) {
     const Expected<bool> more = read_raw_line(in);
@@ -300,11 +301,12 @@ void join_ranges(Tally& tally, const UnitRange& units) {
 
 }  // namespace
 
-Expected<SeedCount> count_seeds(const std::string& path) {
+Expected<SeedCount> count_seeds(const std::string& path, std::size_t max_marks) {
   Expected<LineFile> opened = open_line_file(path);
   if (!opened) return opened.error();
   FILE* file = opened->file.get();
   Tally tally;
+  tally.count.max_marks = max_marks;
   UnitRange units;
   BlockMasks masks;
   std::vector<char> buffer(kBlock + kPad, '\0');
@@ -344,7 +346,9 @@ Expected<SeedCount> count_seeds(const std::string& path) {
 #else
 
 // Without 16-byte compares the plain pass is the only one.
-Expected<SeedCount> count_seeds(const std::string& path) { return count_seeds_plain(path); }
+Expected<SeedCount> count_seeds(const std::string& path, std::size_t max_marks) {
+  return count_seeds_plain(path, max_marks);
+}
 
 #endif
 

@@ -33,14 +33,17 @@ struct SeedCount {
   long lines = 0;          // every line of the file
   double z_min = 0;        // the seed lines' elevations: the lowest and the highest,
   double z_max = 0;        // each the first of its value in the file
-  std::int64_t stride = 1;       // a power of two
+  std::int64_t stride = 1;      // a power of two
   std::vector<SeedMark> marks;  // marks[k]: where seed line k * stride starts
+  std::size_t max_marks = kMaxSeedMarks;
 };
 
 // A seed line (seed_line_kind) needs at least four words, the third a
 // finite number: else the failure of read_seed_row, at its line. Lines that
-// are blank or comments are counted as lines only.
-Expected<SeedCount> count_seeds(const std::string& path);
-Expected<SeedCount> count_seeds_plain(const std::string& path);
+// are blank or comments are counted as lines only. At most `max_marks`
+// marks are kept (a power of two, 2 at least).
+Expected<SeedCount> count_seeds(const std::string& path, std::size_t max_marks = kMaxSeedMarks);
+Expected<SeedCount> count_seeds_plain(const std::string& path,
+                                      std::size_t max_marks = kMaxSeedMarks);
 
 }  // namespace riverplume

@@ -239,7 +239,12 @@ std::int64_t chosen_seed_index(std::int64_t n, std::int64_t total, std::int64_t 
 Expected<SeedChoice> read_seed_choice(const std::string& path, std::int64_t wanted) {
   const Expected<SeedCount> count = count_seeds(path);
   if (!count) return count.error();
-  return read_chosen(path, *count, wanted, true);
+  return choose_seeds(path, *count, wanted);
+}
+
+Expected<SeedChoice> choose_seeds(const std::string& path, const SeedCount& count,
+                                  std::int64_t wanted) {
+  return read_chosen(path, count, wanted, true);
 }
 
 Expected<SeedChoice> read_seed_choice_plain(const std::string& path, std::int64_t wanted) {

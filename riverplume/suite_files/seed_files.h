@@ -97,4 +97,11 @@ Expected<SeedChoice> read_seed_choice(const std::string& path, std::int64_t want
 // that read_seed_choice is held to.
 Expected<SeedChoice> read_seed_choice_plain(const std::string& path, std::int64_t wanted);
 
+struct SeedCount;
+
+// The second pass alone: the chosen lines of a file that `count` counted,
+// each reached from the mark before it.
+Expected<SeedChoice> choose_seeds(const std::string& path, const SeedCount& count,
+                                  std::int64_t wanted);
+
 }  // namespace riverplume

@@ -1,5 +1,6 @@
 // riverplume run on small files like the suite's, and on broken ones.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -478,6 +479,74 @@ TEST(RiverplumeSeeds, BadInputNamesFileAndLine) {
   const RunResult r = riverplume({"plot", "seeds", "NONE"}, dir.path);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "riverplume: NONE.p2d: can't open file: No such file or directory\n");
+}
+
+// Of 40,001 seeds every other one is drawn (seed 2n): a line not drawn is
+// checked for four words and a finite elevation, the colour scale's range,
+// and its other numbers are not read; a drawn line is read whole.
+TEST(RiverplumeSeeds, OnlyTheDrawnLinesAreReadWhole) {
+  const std::string lines = seed_lines(40001);
+  const std::size_t header = lines.find("10 -30 ");  // the first seed line, line 5
+  // `text` in place of seed `seed` (0 for the first), on line 5 + seed.
+  const auto with = [&](long seed, const std::string& text) {
+    std::size_t at = header;
+    for (long n = 0; n < seed; ++n) at = lines.find('\n', at) + 1;
+    return lines.substr(0, at) + text + "\n" + lines.substr(lines.find('\n', at) + 1);
+  };
+  struct Case {
+    const char* name;
+    std::string seeds;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"bad x, not drawn", with(1, "x11 -29 2 40406 0"), 0, ""},
+      {"nan mass, not drawn", with(3, "13 -27 4 nan 0"), 0, ""},
+      {"bad x, drawn", with(2, "x12 -28 3 40406 0"), 4,
+       "riverplume: P.sed:7: expected a seed line (x y z mass time): \"x12 -28 3 40406 0\"\n"},
+      {"nan mass, drawn", with(4, "14 -26 5 nan 0"), 5,
+       "riverplume: P.sed:9: value 4 is not a finite number: 14 -26 5 nan 0\n"},
+      {"bad elevation, not drawn", with(1, "11 -29 2,5 40406 0"), 4,
+       "riverplume: P.sed:6: expected a seed line (x y z mass time): \"11 -29 2,5 40406 0\"\n"},
+      {"three words, not drawn", with(39999, "1409 -21 10"), 4,
+       "riverplume: P.sed:40004: expected a seed line (x y z mass time): \"1409 -21 10\"\n"},
+  };
+  TempDir reference;
+  write_file(reference.file("P.p2d"), kOutline);
+  write_file(reference.file("P.sed"), lines);
+  ASSERT_EQ(riverplume({"plot", "seeds", "P"}, reference.path).status, 0);
+  const std::string picture = read_file(reference.file("P.svg"));
+  EXPECT_NE(picture.find("20000 of 40001 seeds shown"), std::string::npos);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("P.p2d"), kOutline);
+    write_file(dir.file("P.sed"), c.seeds);
+    const RunResult r = riverplume({"plot", "seeds", "P"}, dir.path);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.message);
+    // A line not drawn leaves the picture as it was.
+    if (c.status == 0) {
+      EXPECT_EQ(read_file(dir.file("P.svg")), picture);
+    }
+  }
+}
+
+// A picture is as readable as the user's umask lets any new file be: the
+// temporary file's private mode is not kept, and the mask is not changed.
+TEST(RiverplumeSeeds, ThePictureHasTheModeTheUmaskGives) {
+  TempDir dir;
+  write_file(dir.file("P.p2d"), kOutline);
+  write_file(dir.file("P.sed"), seed_lines(10));
+  for (const auto& [mask, mode] : {std::pair{"027", 0640}, std::pair{"002", 0664}}) {
+    const RunResult r = blackbox::run_program(
+        "/bin/sh", {"-c", std::string("umask ") + mask + " && exec \"$0\" plot seeds P", RIVERPLUME_EXE},
+        dir.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    struct stat info {};
+    ASSERT_EQ(stat(dir.file("P.svg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, static_cast<unsigned>(mode)) << mask;
+  }
 }
 
 TEST(RiverplumeReport, NeedsAStudyFolderWithPictures) {
