@@ -173,8 +173,7 @@ Expected<RunFolder> read_run_folder(const std::string& folder) {
   // Rows of a march that failed print nan or inf, which the export keeps.
   const Expected<std::vector<BoundaryRow>> boundary = read_boundary(centre_path, false);
   if (!boundary) return boundary.error();
-  std::vector<Point> centre;
-  for (const BoundaryRow& row : *boundary) centre.push_back(row.centre);
+  const std::vector<Point> centre = centre_line(*boundary);
   const Outcome same = check_same_run(*console, console_path, centre, centre_path);
   if (!same) return same.error();
   // The boundary file's centre line has two decimals of X where the table has one.

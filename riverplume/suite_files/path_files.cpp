@@ -119,6 +119,13 @@ Expected<std::vector<BoundaryRow>> read_boundary(const std::string& path, bool f
   return boundary_of(rows->values);
 }
 
+std::vector<Point> centre_line(const std::vector<BoundaryRow>& rows) {
+  std::vector<Point> centre;
+  centre.reserve(rows.size());
+  for (const BoundaryRow& row : rows) centre.push_back(row.centre);
+  return centre;
+}
+
 namespace {
 
 Outcome read_velocity(const std::string& path, long max_sections, PathFiles& files) {

@@ -57,6 +57,9 @@ constexpr long kMaxSectionsKept = 200;
 // (`finite` false).
 Expected<std::vector<BoundaryRow>> read_boundary(const std::string& path, bool finite);
 
+// The centre line of boundary rows: the middle point of each.
+std::vector<Point> centre_line(const std::vector<BoundaryRow>& rows);
+
 // Reads the three files, in this order; the first fault gives its Failure,
 // naming the file and line. Every row is checked; of a file with more rows
 // than the limits, the rows kept are chosen evenly through it (row n * T / K

@@ -107,9 +107,9 @@ TEST(ExportPath, FastTextIsThePlainText) {
     const std::string golden = std::string(PROJECT_SOURCE_DIR) + "/tests/golden/" + run;
     const Expected<JetpathConsole> console = read_jetpath_console(golden + "/stdout");
     ASSERT_TRUE(console.has_value()) << console.error().message;
-    const Expected<std::vector<Point>> centre = read_centre_line(golden + "/jetpath.bou");
-    ASSERT_TRUE(centre.has_value()) << centre.error().message;
-    const std::vector<double> s = path_lengths(*centre);
+    const Expected<std::vector<BoundaryRow>> boundary = read_boundary(golden + "/jetpath.bou", false);
+    ASSERT_TRUE(boundary.has_value()) << boundary.error().message;
+    const std::vector<double> s = path_lengths(centre_line(*boundary));
     for (UnitSystem units : {UnitSystem::kUs, UnitSystem::kSi})
       EXPECT_EQ(path_csv_text(*console, s, units), path_csv_text_plain(*console, s, units)) << run;
   }
@@ -180,9 +180,8 @@ TEST(ExportConsole, ReadsEveryGoldenRun) {
     const Expected<std::vector<BoundaryRow>> boundary = read_boundary(
         std::string(PROJECT_SOURCE_DIR) + "/tests/golden/" + c.run + "/jetpath.bou", false);
     ASSERT_TRUE(boundary.has_value()) << boundary.error().message;
-    std::vector<Point> centre;
-    for (const BoundaryRow& row : *boundary) centre.push_back(row.centre);
-    EXPECT_TRUE(check_same_run(*console, path, centre, "jetpath.bou").has_value()) << c.run;
+    EXPECT_TRUE(check_same_run(*console, path, centre_line(*boundary), "jetpath.bou").has_value())
+        << c.run;
   }
 }
 
