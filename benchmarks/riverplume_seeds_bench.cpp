@@ -72,7 +72,17 @@ void choose_with(benchmark::State& state,
                           static_cast<std::int64_t>(std::filesystem::file_size(seed_file())));
 }
 
-void BM_CountSeeds(benchmark::State& state) { count_with(state, riverplume::count_seeds); }
+void BM_CountSeeds(benchmark::State& state) {
+  count_with(state, [](const std::string& path, std::size_t marks) {
+    return riverplume::count_seeds(path, marks);
+  });
+}
+// The count on one thread, the file read as one part.
+void BM_CountSeedsOnePart(benchmark::State& state) {
+  count_with(state, [](const std::string& path, std::size_t marks) {
+    return riverplume::count_seeds(path, marks, 1);
+  });
+}
 void BM_CountSeedsPlain(benchmark::State& state) {
   count_with(state, riverplume::count_seeds_plain);
 }
@@ -82,6 +92,7 @@ void BM_SeedChoicePlain(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CountSeeds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountSeedsOnePart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountSeedsPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeedChoice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeedChoicePlain)->Unit(benchmark::kMillisecond);

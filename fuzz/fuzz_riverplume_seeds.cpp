@@ -18,8 +18,9 @@
 namespace {
 
 constexpr std::int64_t kSeedsKept = 7;
-// Few marks, so that they are thinned and the chosen lines reached from them.
+// Few marks, so that the chosen lines are reached from them.
 constexpr std::size_t kMarks = 4;
+constexpr unsigned kParts = 3;
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -42,12 +43,13 @@ bool same_count(const riverplume::Expected<riverplume::SeedCount>& fast,
   if (!fast || !plain)
     return !fast && !plain && fast.error().status == plain.error().status &&
            fast.error().message == plain.error().message;
-  if (fast->total != plain->total || fast->lines != plain->lines || fast->stride != plain->stride ||
+  if (fast->total != plain->total || fast->lines != plain->lines || fast->cell != plain->cell ||
       fast->marks.size() != plain->marks.size() || !same_bits(fast->z_min, plain->z_min) ||
       !same_bits(fast->z_max, plain->z_max))
     return false;
   for (std::size_t k = 0; k < fast->marks.size(); ++k)
-    if (fast->marks[k].offset != plain->marks[k].offset || fast->marks[k].line != plain->marks[k].line)
+    if (fast->marks[k].offset != plain->marks[k].offset || fast->marks[k].line != plain->marks[k].line ||
+        fast->marks[k].seed != plain->marks[k].seed)
       return false;
   return true;
 }
@@ -58,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   plume_fuzz::InScratch here;
   plume_fuzz::write_input("FUZZ.sed", data, size);
   const riverplume::Expected<riverplume::SeedCount> count = riverplume::count_seeds("FUZZ.sed", kMarks);
-  if (!same_count(count, riverplume::count_seeds_plain("FUZZ.sed", kMarks))) __builtin_trap();
+  const riverplume::Expected<riverplume::SeedCount> plain_count =
+      riverplume::count_seeds_plain("FUZZ.sed", kMarks);
+  if (!same_count(count, plain_count)) __builtin_trap();
+  // The file read in parts, on threads, counts alike.
+  if (!same_count(riverplume::count_seeds("FUZZ.sed", kMarks, kParts), plain_count)) __builtin_trap();
   const riverplume::Expected<riverplume::SeedChoice> seeds =
       riverplume::read_seed_choice("FUZZ.sed", kSeedsKept);
   const riverplume::Expected<riverplume::SeedChoice> plain =

@@ -1,8 +1,16 @@
 #include "riverplume/suite_files/seed_count.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,29 +35,50 @@ struct DoubleRange {
   }
 };
 
-// A count under way.
+// The elevations of two parts of a file joined, the first part's first:
+// at equal values the first stays.
+void join_range(DoubleRange& range, const DoubleRange& later) {
+  if (!later.any) return;
+  if (!range.any || later.low < range.low) range.low = later.low;
+  if (!range.any || later.high > range.high) range.high = later.high;
+  range.any = true;
+}
+
+// A count under way: of a whole file, or of a part of it whose lines are
+// numbered from first_line + 1 and whose seeds from 0.
 struct Tally {
   SeedCount count;
   DoubleRange range;
+  long first_line = 0;
+  int cell_shift = 0;          // count.cell == 1 << cell_shift
+  std::int64_t last_cell = -1;  // of the last mark
 };
 
-// Seed line k gets a mark when k is a multiple of the stride; when the
-// marks are full, every other one goes and the stride doubles.
-void add_mark(SeedCount& count, const SeedMark& mark) {
-  if (count.marks.empty()) count.marks.reserve(count.max_marks);
-  if (count.marks.size() == count.max_marks) {
-    for (std::size_t k = 0; 2 * k < count.marks.size(); ++k) count.marks[k] = count.marks[2 * k];
-    count.marks.resize(count.marks.size() / 2);
-    count.stride *= 2;
+// A seed line is counted, and marked when it is the first of its cell.
+inline void note_seed(Tally& tally, std::int64_t offset, long line) {
+  const std::int64_t cell = offset >> tally.cell_shift;
+  if (cell != tally.last_cell) {
+    tally.count.marks.push_back({offset, line, tally.count.total});
+    tally.last_cell = cell;
   }
-  if ((count.total & (count.stride - 1)) == 0) count.marks.push_back(mark);
+  ++tally.count.total;
 }
 
-// A seed line is counted, and marked when its turn comes (the stride is a
-// power of two).
-inline void note_seed(SeedCount& count, const SeedMark& mark) {
-  if ((count.total & (count.stride - 1)) == 0) add_mark(count, mark);
-  ++count.total;
+// A tally of a file of `size` bytes, its lines from first_line + 1.
+Tally start_tally(std::int64_t size, std::size_t max_marks, long first_line) {
+  Tally tally;
+  tally.count.cell = seed_cell_bytes(size, max_marks);
+  while ((std::int64_t{1} << tally.cell_shift) < tally.count.cell) ++tally.cell_shift;
+  tally.count.lines = first_line;
+  tally.first_line = first_line;
+  return tally;
+}
+
+// The size of an open file: 0 when it has none (not a regular file).
+std::int64_t file_size(FILE* file) {
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return static_cast<std::int64_t>(status.st_size);
 }
 
 // One line of the count, without its line feed (its carriage returns
@@ -67,7 +96,7 @@ Outcome count_seed_line(Tally& tally, std::string_view line, std::int64_t offset
   double z = 0;
   if (found < kNeeded || !whole_number(words[2], z)) return not_a_seed_line(path, number, line);
   if (!std::isfinite(z)) return seed_value_not_finite(path, number, 3, line);
-  note_seed(tally.count, {offset, number});
+  note_seed(tally, offset, number);
   tally.range.take(z);
   return Done{};
 }
@@ -81,12 +110,18 @@ SeedCount finished(Tally& tally) {
 
 }  // namespace
 
+std::int64_t seed_cell_bytes(std::int64_t size, std::size_t max_marks) {
+  std::int64_t cell = 1;
+  const auto most = static_cast<std::int64_t>(std::max<std::size_t>(max_marks, 1));
+  while (cell * most < size) cell *= 2;
+  return cell;
+}
+
 Expected<SeedCount> count_seeds_plain(const std::string& path, std::size_t max_marks) {
   Expected<LineFile> opened = open_line_file(path);
   if (!opened) return opened.error();
   LineFile& in = *opened;
-  Tally tally;
-  tally.count.max_marks = max_marks;
+  Tally tally = start_tally(file_size(in.file.get()), max_marks, 0);
   std::int64_t offset = 0;
   for (;;) {
     const Expected<bool> more = read_raw_line(in);
@@ -268,7 +303,7 @@ Outcome count_lines(Tally& tally, UnitRange& units, BlockMasks& masks, const cha
       const unsigned z_length = static_cast<unsigned>(__builtin_ctzll(~word_bytes >> z_at));
       std::int64_t z_units = 0;
       if (plain_elevation(line + z_at, z_length, z_units)) {
-        note_seed(count, {start, ++count.lines});
+        note_seed(tally, start, ++count.lines);
         if (!units.any || z_units < units.low) units.low = z_units;
         if (!units.any || z_units > units.high) units.high = z_units;
         units.any = true;
@@ -276,7 +311,7 @@ Outcome count_lines(Tally& tally, UnitRange& units, BlockMasks& masks, const cha
       }
       double z = 0;
       if (whole_number({line + z_at, z_length}, z) && std::isfinite(z)) {
-        note_seed(count, {start, ++count.lines});
+        note_seed(tally, start, ++count.lines);
         tally.range.take(z);
         continue;
       }
@@ -299,54 +334,182 @@ void join_ranges(Tally& tally, const UnitRange& units) {
   range.any = true;
 }
 
-}  // namespace
+// A part's end when it runs to the end of the file.
+constexpr std::int64_t kToTheEnd = INT64_MAX;
 
-Expected<SeedCount> count_seeds(const std::string& path, std::size_t max_marks) {
-  Expected<LineFile> opened = open_line_file(path);
-  if (!opened) return opened.error();
-  FILE* file = opened->file.get();
+// A part of the file: the lines that start in [begin, end), which is the
+// start of a line (or the end of the file) at both ends.
+struct Part {
+  std::int64_t begin = 0, end = kToTheEnd;
+};
+
+// The count of a part: `whole` when it was counted to its end without a
+// failure; else `outcome` holds the failure, unless the part was given up.
+struct PartCount {
   Tally tally;
-  tally.count.max_marks = max_marks;
+  Outcome outcome = Done{};
+  bool whole = false;
+};
+
+// The first failed part so far, for the parts after it to stop.
+struct Stop {
+  std::atomic<std::size_t> first_failed;
+  void failed(std::size_t part) {
+    std::size_t seen = first_failed.load();
+    while (part < seen && !first_failed.compare_exchange_weak(seen, part)) {
+    }
+  }
+  bool before(std::size_t part) const { return first_failed.load(std::memory_order_relaxed) < part; }
+};
+
+// Counts the lines of `part`, numbered from first_line + 1, read with
+// pread in blocks. `stop` (may be null) gives up when a part before `index`
+// failed.
+PartCount count_part(int descriptor, const Part& part, std::int64_t size, std::size_t max_marks,
+                     long first_line, const std::string& path, Stop* stop, std::size_t index) {
+  PartCount result;
+  Tally& tally = result.tally;
+  tally = start_tally(size, max_marks, first_line);
   UnitRange units;
   BlockMasks masks;
   std::vector<char> buffer(kBlock + kPad, '\0');
-  std::size_t held = 0;     // bytes in the buffer, from the start of a line
-  std::int64_t offset = 0;  // of buffer[0] in the file
+  std::size_t held = 0;            // bytes in the buffer, from the start of a line
+  std::int64_t offset = part.begin;  // of buffer[0] in the file
+  std::int64_t next = part.begin;    // where the next read starts
   for (;;) {
+    if (stop != nullptr && stop->before(index)) return result;  // given up
     // A line longer than half a block: room for more of it.
     if (held + kBlock / 2 > buffer.size() - kPad) buffer.resize(2 * buffer.size(), '\0');
-    const std::size_t got = std::fread(buffer.data() + held, 1, buffer.size() - kPad - held, file);
-    if (got == 0) {
-      if (std::ferror(file))
-        return failure_at(Status::kCannotOpen, path, tally.count.lines + 1, "can't read file: %s",
-                          std::strerror(errno));
-      break;
+    std::size_t room = buffer.size() - kPad - held;
+    if (part.end != kToTheEnd)
+      room = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(room), part.end - next));
+    if (room == 0) break;
+    const ssize_t got = pread(descriptor, buffer.data() + held, room, static_cast<off_t>(next));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result.outcome = failure_at(Status::kCannotOpen, path, tally.count.lines + 1,
+                                  "can't read file: %s", std::strerror(errno));
+      return result;
     }
-    held += got;
+    if (got == 0) break;
+    held += static_cast<std::size_t>(got);
+    next += got;
     const void* last = memrchr(buffer.data(), '\n', held);
     if (last == nullptr) continue;
     const std::size_t complete =
         static_cast<std::size_t>(static_cast<const char*>(last) - buffer.data()) + 1;
-    if (const Outcome counted =
-            count_lines(tally, units, masks, buffer.data(), complete, offset, path);
-        !counted)
-      return counted.error();
+    if (Outcome counted = count_lines(tally, units, masks, buffer.data(), complete, offset, path);
+        !counted) {
+      result.outcome = std::move(counted);
+      return result;
+    }
     std::memmove(buffer.data(), buffer.data() + complete, held - complete);
     held -= complete;
     offset += static_cast<std::int64_t>(complete);
   }
   if (held > 0)  // the last line, without a line feed
-    if (const Outcome counted = count_seed_line(tally, {buffer.data(), held}, offset, path);
-        !counted)
-      return counted.error();
+    if (Outcome counted = count_seed_line(tally, {buffer.data(), held}, offset, path); !counted) {
+      result.outcome = std::move(counted);
+      return result;
+    }
   join_ranges(tally, units);
-  return finished(tally);
+  result.whole = true;
+  return result;
+}
+
+// Where the first line that starts at or after `at` starts: just after the
+// first line feed from at - 1 on, or the end of the file.
+Expected<std::int64_t> line_start_from(int descriptor, std::int64_t at, const std::string& path) {
+  if (at == 0) return std::int64_t{0};
+  char bytes[4096];
+  for (std::int64_t from = at - 1;;) {
+    const ssize_t got = pread(descriptor, bytes, sizeof bytes, static_cast<off_t>(from));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0)
+      return failure_at(Status::kCannotOpen, path, 0, "can't read file: %s", std::strerror(errno));
+    if (got == 0) return from;
+    if (const void* feed = std::memchr(bytes, '\n', static_cast<std::size_t>(got)))
+      return from + (static_cast<const char*>(feed) - bytes) + 1;
+    from += got;
+  }
+}
+
+// The parts' counts joined in file order: seeds and lines numbered on, the
+// first mark of a part dropped when the part before marked its cell.
+SeedCount joined(std::vector<PartCount>& counts, std::int64_t size, std::size_t max_marks) {
+  Tally all = start_tally(size, max_marks, 0);
+  for (PartCount& part : counts) {
+    const SeedCount& count = part.tally.count;
+    const long lines_before = all.count.lines - part.tally.first_line;
+    for (SeedMark mark : count.marks) {
+      mark.seed += all.count.total;
+      mark.line += lines_before;
+      const std::int64_t cell = mark.offset >> all.cell_shift;
+      if (cell == all.last_cell) continue;
+      all.count.marks.push_back(mark);
+      all.last_cell = cell;
+    }
+    all.count.total += count.total;
+    all.count.lines += count.lines - part.tally.first_line;
+    join_range(all.range, part.tally.range);
+  }
+  return finished(all);
+}
+
+}  // namespace
+
+Expected<SeedCount> count_seeds(const std::string& path, std::size_t max_marks, unsigned parts) {
+  Expected<LineFile> opened = open_line_file(path);
+  if (!opened) return opened.error();
+  const int descriptor = fileno(opened->file.get());
+  const std::int64_t size = file_size(opened->file.get());
+  if (parts == 0)
+    parts = static_cast<unsigned>(
+        std::clamp<std::int64_t>(size / kSeedBytesPerThread, 1, kSeedCountThreads));
+  // The parts, each from the start of a line; the last to the end of the file.
+  std::vector<Part> cut(parts);
+  for (unsigned n = 1; n < parts; ++n) {
+    const Expected<std::int64_t> start = line_start_from(descriptor, size / parts * n, path);
+    if (!start) return start.error();
+    cut[n].begin = std::max(*start, cut[n - 1].begin);
+    cut[n - 1].end = cut[n].begin;
+  }
+  std::vector<PartCount> counts(parts);
+  Stop stop;
+  stop.first_failed = parts;
+  auto count = [&](std::size_t n) {
+    counts[n] = count_part(descriptor, cut[n], size, max_marks, 0, path, &stop, n);
+    if (!counts[n].whole) stop.failed(n);
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t n = 1; n < parts; ++n) {
+    try {
+      threads.emplace_back(count, n);
+    } catch (const std::system_error&) {
+      break;  // the parts without a thread are counted below, in turn
+    }
+  }
+  count(0);
+  for (std::thread& thread : threads) thread.join();
+  // A part after the first that failed, or was given up or never started,
+  // is counted again, in turn, with its lines' numbers known: its failure
+  // then names its line.
+  long lines = 0;
+  for (std::size_t n = 0; n < parts; ++n) {
+    if (!counts[n].whole) {
+      if (n == 0 && !counts[0].outcome) return counts[0].outcome.error();
+      counts[n] = count_part(descriptor, cut[n], size, max_marks, lines, path, nullptr, n);
+      if (!counts[n].whole) return counts[n].outcome.error();
+    }
+    lines += counts[n].tally.count.lines - counts[n].tally.first_line;
+  }
+  return joined(counts, size, max_marks);
 }
 
 #else
 
 // Without 16-byte compares the plain pass is the only one.
-Expected<SeedCount> count_seeds(const std::string& path, std::size_t max_marks) {
+Expected<SeedCount> count_seeds(const std::string& path, std::size_t max_marks, unsigned) {
   return count_seeds_plain(path, max_marks);
 }
 

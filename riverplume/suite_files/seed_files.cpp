@@ -104,13 +104,15 @@ Expected<SeedChoice> read_chosen(const std::string& path, const SeedCount& count
   const std::int64_t kept = std::min(count.total, wanted);
   choice.seeds.reserve(static_cast<std::size_t>(kept));
   std::int64_t index = -1;  // of the seed line last read
+  std::size_t mark = 0;     // the last mark at or before the chosen line
   SeedRow row;
   for (std::int64_t n = 0; n < kept; ++n) {
     const std::int64_t target = chosen_seed_index(n, count.total, wanted);
-    const std::int64_t mark = target / count.stride;
-    if (jumps && mark * count.stride > index + kReadOn) {
-      jump_to(in, count.marks[static_cast<std::size_t>(mark)]);
-      index = mark * count.stride - 1;
+    while (mark + 1 < count.marks.size() && count.marks[mark + 1].seed <= target) ++mark;
+    if (jumps && mark < count.marks.size() && count.marks[mark].seed <= target &&
+        count.marks[mark].seed > index + kReadOn) {
+      jump_to(in, count.marks[mark]);
+      index = count.marks[mark].seed - 1;
     }
     while (index < target) {
       const Expected<bool> more = next_line(in);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <string>
@@ -36,9 +37,10 @@ std::string described(const Expected<SeedCount>& count) {
            count.error().message;
   std::string text = "total " + std::to_string(count->total) + " lines " +
                      std::to_string(count->lines) + " z " + bits(count->z_min) + " " +
-                     bits(count->z_max) + " stride " + std::to_string(count->stride) + " marks";
+                     bits(count->z_max) + " cell " + std::to_string(count->cell) + " marks";
   for (const SeedMark& mark : count->marks)
-    text += " " + std::to_string(mark.offset) + ":" + std::to_string(mark.line);
+    text += " " + std::to_string(mark.offset) + ":" + std::to_string(mark.line) + ":" +
+            std::to_string(mark.seed);
   return text;
 }
 
@@ -140,10 +142,13 @@ struct SeedFileMaker {
   }
 };
 
-void expect_same_count(const std::string& path, std::size_t max_marks) {
-  const Expected<SeedCount> fast = count_seeds(path, max_marks);
-  const Expected<SeedCount> plain = count_seeds_plain(path, max_marks);
-  ASSERT_EQ(described(fast), described(plain)) << path << " with " << max_marks << " marks";
+// The fast count of the file read in each number of `parts` is the plain one.
+void expect_same_count(const std::string& path, std::size_t max_marks,
+                       std::initializer_list<unsigned> parts = {1, 3}) {
+  const std::string plain = described(count_seeds_plain(path, max_marks));
+  for (unsigned n : parts)
+    ASSERT_EQ(described(count_seeds(path, max_marks, n)), plain)
+        << path << " with " << max_marks << " marks in " << n << " parts";
 }
 
 TEST(SeedCount, FastCountIsThePlainOneOnGeneratedFiles) {
@@ -206,16 +211,34 @@ TEST(SeedCount, LargeFilesAndLongLines) {
     const std::string path = dir.file("big" + std::to_string(n++) + ".sed");
     write_file(path, text);
     for (std::size_t marks : {std::size_t{2}, std::size_t{64}, kMaxSeedMarks}) {
-      expect_same_count(path, marks);
+      expect_same_count(path, marks, {1, 2, 3, 7});
       if (testing::Test::HasFatalFailure()) return;
     }
   }
-  const Expected<SeedCount> count = count_seeds(dir.file("big0.sed"), 64);
-  ASSERT_TRUE(count);
-  EXPECT_EQ(count->total, 40000);
-  EXPECT_EQ(count->lines, 40000);
-  EXPECT_EQ(count->stride, 1024);  // 40000 seeds, at most 64 marks
-  EXPECT_EQ(count->marks.size(), 40u);
+  // 40000 seeds in at most 64 cells, each of which holds the start of a
+  // line: its first seed line is marked, whatever the parts.
+  const std::int64_t size = static_cast<std::int64_t>(good.size());
+  for (unsigned parts : {1u, 5u}) {
+    const Expected<SeedCount> count = count_seeds(dir.file("big0.sed"), 64, parts);
+    ASSERT_TRUE(count);
+    EXPECT_EQ(count->total, 40000);
+    EXPECT_EQ(count->lines, 40000);
+    EXPECT_GE(count->cell * 64, size);
+    EXPECT_LT(count->cell * 32, size);
+    ASSERT_EQ(static_cast<std::int64_t>(count->marks.size()), (size + count->cell - 1) / count->cell);
+    for (std::size_t k = 0; k < count->marks.size(); ++k) {
+      const SeedMark& mark = count->marks[k];
+      EXPECT_EQ(mark.offset / count->cell, static_cast<std::int64_t>(k));
+      EXPECT_EQ(mark.line, mark.seed + 1);
+      // The first line of its cell: the line before it starts in the cell before.
+      EXPECT_TRUE(mark.offset == 0 || good[static_cast<std::size_t>(mark.offset) - 1] == '\n');
+      if (mark.offset > 0) {
+        const std::size_t before = good.rfind('\n', static_cast<std::size_t>(mark.offset) - 2);
+        const std::int64_t before_start = before == std::string::npos ? 0 : static_cast<std::int64_t>(before) + 1;
+        EXPECT_LT(before_start / count->cell, static_cast<std::int64_t>(k));
+      }
+    }
+  }
 }
 
 // The chosen seeds through the marks are those of the plain reading of
@@ -229,7 +252,8 @@ TEST(SeedChoice, ThroughTheMarksIsThePlainChoice) {
     // Mostly good files, and some with a bad line in about 40, which a
     // chosen line far from the last one read may be.
     write_file(path, make.file(1 + make.pick(n % 10 == 0 ? 3000 : 200), n % 3 == 0 ? 40 : 400));
-    const Expected<SeedCount> count = count_seeds(path, n % 2 == 0 ? 2 : kMaxSeedMarks);
+    const Expected<SeedCount> count =
+        count_seeds(path, n % 2 == 0 ? 2 : kMaxSeedMarks, static_cast<unsigned>(n % 3 + 1));
     if (!count) continue;
     for (std::int64_t wanted : {std::int64_t{1}, std::int64_t{3}, std::int64_t{7}, kMaxSeedsDrawn}) {
       const Expected<SeedChoice> marked = choose_seeds(path, *count, wanted);
@@ -293,7 +317,7 @@ TEST(SeedChoice, EveryLineIsCheckedForItsShapeAndElevationTheChosenInFull) {
 }
 
 // A chosen line far into the file, reached from a mark, is refused with
-// its own line number, whatever the marks' stride.
+// its own line number, however many marks there are.
 TEST(SeedChoice, AChosenLineReachedFromAMarkHasItsLineNumber) {
   constexpr std::int64_t kSeeds = 5000, kWanted = 10;
   const std::int64_t bad = chosen_seed_index(7, kSeeds, kWanted);  // seed 3500
