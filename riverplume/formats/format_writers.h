@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "riverplume/draw/svg.h"
 #include "riverplume/expected.h"
 #include "riverplume/formats/map.h"
 #include "riverplume/formats/units.h"
+#include "riverplume/point.h"
 #include "riverplume/suite_files/grid_file.h"
 
 namespace riverplume {
