@@ -27,7 +27,7 @@ struct SeedMark {
 
 // The most marks kept. The file is cut into cells of a power of two bytes,
 // the smallest that makes at most this many cells of its size, and the first
-// seed line that starts in a cell is marked: 16 MB of marks at most
+// seed line that starts in a cell is marked: 6 MB of marks at most
 // however large the file, and the marks do not depend on how the file was
 // read, so that the file's parts can be counted at once and joined.
 constexpr std::size_t kMaxSeedMarks = std::size_t{1} << 18;
