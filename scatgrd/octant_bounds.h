@@ -86,6 +86,29 @@ constexpr double kProjectionSlack = 0x1p-48;
 constexpr double kBoundShrink = 1 - 0x1p-44;
 constexpr double kTinyBound = 0x1p-900;
 
+// The octants of a rectangle. Seen from node q, with e = Xm - x and n = Ym - y
+// for a sample p, the octants split by the two diagonals: in the north-east
+// (e, n >= 0) octant 0 has |dy| >= |dx|, that is n - e >= 0, and octant 4
+// n - e < 0; in the north-west 1 has n + e >= 0 and 5 n + e < 0; in the
+// south-east 2 has n + e <= 0 and 6 n + e > 0; in the south-west 3 has
+// n - e <= 0 and 7 n - e > 0. Over the rectangle, n - e = (p - q).(-1, 1)
+// ranges over (c - q).(-1, 1) -+ (a |u.(-1, 1)| + b |v.(-1, 1)|) / |u|^2
+// (p - c = (alpha u + beta v) / |u|^2 with |alpha| <= a, |beta| <= b), and
+// n + e over (c - q).(1, 1) -+ (a |u.(1, 1)| + b |v.(1, 1)|) / |u|^2. An
+// octant whose half-plane that range does not reach holds none of the box's
+// samples, with the octant as the program computes it: the rounded
+// |fl(y - Ym)| and |fl(x - Xm)| differ from the exact ones by at most
+// u (|e| + |n|), so the computed comparison can fall otherwise than the exact
+// one only within u (|e| + |n|) of a diagonal, and |e| + |n| is below
+// |cx - x| + |cy - y| + 4 (a + b) (|u| <= 1 + 2^-20). The slack 2^-40 times
+// that sum covers this and the roundings of the ranges themselves (a few
+// units of 2^-53 of the same sum) with room to spare; kInverseSquareUp turns
+// the stored lower bound of 1 / |u|^2 (a float rounded down from a bound
+// below it) into an upper one. Used under the same limits as the distance
+// bound: coordinates and extents below 2^400.
+constexpr double kDiagonalSlack = 0x1p-40;
+constexpr double kInverseSquareUp = 1 + 0x1p-20;
+
 // The part of the bound from one direction: max(|P~| - a - slack, 0), where
 // NaN (from an infinite extent) gives 0.
 inline double rectangle_gap(double projection, double half, double slack) {

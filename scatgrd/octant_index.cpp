@@ -31,6 +31,10 @@ constexpr unsigned kFlatOctants = 0xF0;   // 4-7: |dy| < |dx|
 constexpr double kNeighbourhoodReach = 1.5;
 constexpr size_t kNeighbourhoodSamples = 256;
 constexpr double kNeighbourhoodUses = 4;  // nodes it should serve at least
+// After a neighbourhood of too many samples, the nodes passed before the next
+// try: the samples around a node change little from one to the next (along
+// a curve seen from afar the try found its limit at every node).
+constexpr int kGatherPause = 32;
 // A node nearer the last one than this share of the last farthest limit's
 // distance starts from the leaves the last search opened.
 constexpr double kNearStep = 0.5;
@@ -47,6 +51,7 @@ struct SearchState {
   unsigned at_floor = 0;       // octants whose best has the floored key
   double widest = 0;           // the largest limit (kept up by update_widest)
   bool taken = false;          // whether a sample was taken since
+  SearchCounts counts;         // of this node
 };
 
 void clear(SearchState& st) {
@@ -79,8 +84,14 @@ void update_widest(SearchState& st) {
   st.taken = false;
 }
 
+// The key of t, counted.
+double counted_key(SearchState& st, double t) {
+  ++st.counts.keys;
+  return key_of(t);
+}
+
 double best_key(SearchState& st, int o) {
-  if (st.key[o] == 0) st.key[o] = key_of(st.t[o]);  // keys are at least (2^-52)^2.5 > 0
+  if (st.key[o] == 0) st.key[o] = counted_key(st, st.t[o]);  // keys are at least (2^-52)^2.5 > 0
   return st.key[o];
 }
 
@@ -95,7 +106,7 @@ inline void offer(SearchState& st, int o, double s, int m, int position) {
     if (t <= bounds::kSurelyFiniteKey) {
       take(st, o, t, m, position, 0);
     } else {
-      const double key = key_of(t);
+      const double key = counted_key(st, t);
       if (key < DBL_MAX) take(st, o, t, m, position, key);
     }
     return;
@@ -109,7 +120,7 @@ inline void offer(SearchState& st, int o, double s, int m, int position) {
     take(st, o, t, m, position, 0);
     return;
   }
-  const double key = key_of(t), held = best_key(st, o);
+  const double key = counted_key(st, t), held = best_key(st, o);
   if (key < held || (key == held && m < st.index[o])) take(st, o, t, m, position, key);
 }
 
@@ -120,10 +131,14 @@ inline unsigned open_octants(const SearchState& st, unsigned octants, double b, 
   unsigned open = 0;
   for (unsigned rest = octants; rest != 0; rest &= rest - 1) {
     const int o = __builtin_ctz(rest);
-    if (b > st.limit[o]) continue;  // every t in the box exceeds the limit
-    // no key is below the floored one: at equal keys the lower index wins
-    if ((st.at_floor >> o & 1u) != 0 && min_index > st.index[o]) continue;
-    open |= 1u << o;
+    // every t in the box exceeds the limit, or else it may hold a sample for
+    // the octant; no branch on it, as boxes pass and fail it unpredictably
+    open |= static_cast<unsigned>(!(b > st.limit[o])) << o;
+  }
+  // no key is below the floored one: at equal keys the lower index wins
+  for (unsigned rest = open & st.at_floor; rest != 0; rest &= rest - 1) {
+    const int o = __builtin_ctz(rest);
+    if (min_index > st.index[o]) open &= ~(1u << o);
   }
   return open;
 }
@@ -169,6 +184,29 @@ inline double rectangle_bound(const IndexBox& box, double x, double y) {
   return (ga * ga + gc * gc) * static_cast<double>(box.inv_u2);
 }
 
+// The octants that a sample inside the box's rectangle may fall in, seen from
+// (x, y), by the two diagonals through the node (octant_bounds.h has the
+// argument); every octant where the node is too far out for it.
+inline unsigned rectangle_octants(const IndexBox& box, double x, double y) {
+  if (!(std::fabs(x) < bounds::kRectangleLimit && std::fabs(y) < bounds::kRectangleLimit)) return 0xFF;
+  const double ex = box.c[0] - x, ny = box.c[1] - y;
+  const double u0 = static_cast<double>(box.u[0]), u1 = static_cast<double>(box.u[1]);
+  const double a = static_cast<double>(box.half[0]), b = static_cast<double>(box.half[1]);
+  const double w = static_cast<double>(box.inv_u2) * bounds::kInverseSquareUp;
+  // n - e and n + e at the centre, and how far the rectangle reaches from
+  // there: along (-1, 1) u gives u1 - u0 and v = (-u1, u0) gives u0 + u1
+  const double rise = ny - ex, fall = ny + ex;
+  const double reach_rise = (a * std::fabs(u1 - u0) + b * std::fabs(u0 + u1)) * w;
+  const double reach_fall = (a * std::fabs(u0 + u1) + b * std::fabs(u0 - u1)) * w;
+  const double m = bounds::kDiagonalSlack * (std::fabs(ex) + std::fabs(ny) + 4 * (a + b));
+  unsigned octants = 0;
+  if (rise + reach_rise >= -m) octants |= 1u << 0 | 1u << 7;  // n - e >= 0: 0 steep, 7 flat
+  if (rise - reach_rise <= m) octants |= 1u << 4 | 1u << 3;   // n - e <= 0: 4 flat, 3 steep
+  if (fall + reach_fall >= -m) octants |= 1u << 1 | 1u << 6;  // n + e >= 0: 1 steep, 6 flat
+  if (fall - reach_fall <= m) octants |= 1u << 5 | 1u << 2;   // n + e <= 0: 5 flat, 2 steep
+  return octants;
+}
+
 // The box to search from: the deepest one whose part of the code's cells
 // holds every point within sqrt(widest) of the node, so that every sample
 // outside it is farther than every limit. The region's columns on each axis
@@ -211,6 +249,8 @@ void scan_leaf(const OctantIndex& ix, const IndexBox& box, double x, double y, d
   const double* py = ix.y.data();
   const int* pm = ix.index.data();
   const int end = box.first + box.count;
+  ++st.counts.leaves;
+  st.counts.samples += box.count;
   for (int j = box.first; j < end; ++j) {
     const double Xm = px[j], Ym = py[j];
     const double dx = x - Xm;
@@ -253,6 +293,31 @@ bool among(const int* leaves, int n, int id) {
   return false;
 }
 
+// Whether box `id` may hold a sample some octant would take.
+template <int kDims>
+bool box_is_open(const OctantIndex& ix, const IndexBox& box, int id, double x, double y, double z,
+                 const SearchState& st) {
+  const double lo[2] = {box.c[0] + static_cast<double>(box.lo[0]), box.c[1] + static_cast<double>(box.lo[1])};
+  const double hi[2] = {box.c[0] + static_cast<double>(box.hi[0]), box.c[1] + static_cast<double>(box.hi[1])};
+  const double gx = bounds::interval_gap(x, lo[0], hi[0]);
+  const double gy = bounds::interval_gap(y, lo[1], hi[1]);
+  double b = gx * gx + gy * gy;  // the scan's sum in the scan's order: a lower bound
+  double gz2 = 0;
+  if constexpr (kDims == 3) {
+    const double gz = bounds::interval_gap(z, ix.box_z[2 * static_cast<size_t>(id)],
+                                           ix.box_z[2 * static_cast<size_t>(id) + 1]);
+    gz2 = gz * gz;
+    b = gx * gx + gy * gy + gz2;
+  }
+  if (b > st.widest) return false;  // every sample of the box exceeds every limit
+  const unsigned open = open_octants(st, possible_octants(lo, hi, x, y), b, box.min_index);
+  if (open == 0) return false;
+  if ((box.flags & kUseRectangle) == 0) return true;
+  double r = (rectangle_bound(box, x, y) + gz2) * bounds::kBoundShrink;
+  if (r < bounds::kTinyBound) r = 0;
+  return open_octants(st, open & rectangle_octants(box, x, y), r > b ? r : b, box.min_index) != 0;
+}
+
 // The proof: every box that may still hold a sample some octant would take
 // is opened, from the first box down; the leaves already scanned at this
 // node (the first `scanned` of ix.recent) are passed over.
@@ -265,26 +330,8 @@ void search_tree(OctantIndex& ix, double x, double y, double z, SearchState& st,
   while (top > 0) {
     const int id = pending[--top];
     const IndexBox& box = ix.boxes[static_cast<size_t>(id)];
-    const double lo[2] = {box.c[0] + static_cast<double>(box.lo[0]), box.c[1] + static_cast<double>(box.lo[1])};
-    const double hi[2] = {box.c[0] + static_cast<double>(box.hi[0]), box.c[1] + static_cast<double>(box.hi[1])};
-    const double gx = bounds::interval_gap(x, lo[0], hi[0]);
-    const double gy = bounds::interval_gap(y, lo[1], hi[1]);
-    double b = gx * gx + gy * gy;  // the scan's sum in the scan's order: a lower bound
-    double gz2 = 0;
-    if constexpr (kDims == 3) {
-      const double gz = bounds::interval_gap(z, ix.box_z[2 * static_cast<size_t>(id)],
-                                             ix.box_z[2 * static_cast<size_t>(id) + 1]);
-      gz2 = gz * gz;
-      b = gx * gx + gy * gy + gz2;
-    }
-    if (b > st.widest) continue;  // every sample of the box exceeds every limit
-    const unsigned open = open_octants(st, possible_octants(lo, hi, x, y), b, box.min_index);
-    if (open == 0) continue;
-    if ((box.flags & kUseRectangle) != 0) {
-      double r = (rectangle_bound(box, x, y) + gz2) * bounds::kBoundShrink;
-      if (r < bounds::kTinyBound) r = 0;
-      if (r > b && open_octants(st, open, r, box.min_index) == 0) continue;
-    }
+    ++st.counts.boxes;
+    if (!box_is_open<kDims>(ix, box, id, x, y, z, st)) continue;
     if (box.count == 0) {
       const int left = id + 1, right = box.first;
       const IndexBox& l = ix.boxes[static_cast<size_t>(left)];
@@ -321,6 +368,7 @@ double squared_distance(const OctantIndex& ix, int j, double x, double y, double
 template <int kDims>
 void scan_neighbourhood(const OctantIndex& ix, double x, double y, double z, SearchState& st) {
   const int n = static_cast<int>(ix.near_index.size());
+  st.counts.samples += n;
   const double* px = ix.near_x.data();
   const double* py = ix.near_y.data();
   const double* pz = ix.near_z.data();
@@ -386,6 +434,7 @@ void gather_neighbourhood(OctantIndex& ix, double x, double y, double z, double 
   while (top > 0) {
     const int id = pending[--top];
     const IndexBox& box = ix.boxes[static_cast<size_t>(id)];
+    ++ix.counts.boxes;
     const double lo[2] = {box.c[0] + static_cast<double>(box.lo[0]), box.c[1] + static_cast<double>(box.lo[1])};
     const double hi[2] = {box.c[0] + static_cast<double>(box.hi[0]), box.c[1] + static_cast<double>(box.hi[1])};
     const double gx = bounds::interval_gap(x, lo[0], hi[0]);
@@ -403,6 +452,7 @@ void gather_neighbourhood(OctantIndex& ix, double x, double y, double z, double 
       continue;
     }
     const int end = box.first + box.count;
+    ix.counts.samples += box.count;
     for (int j = box.first; j < end; ++j) {
       const size_t at = static_cast<size_t>(j);
       const double s = squared_distance<kDims>(ix, j, x, y, z);
@@ -461,8 +511,12 @@ void search(OctantIndex& ix, double x, double y, double z, SearchState& st) {
     // samples around this one, if a few of them at the last step fall within
     // the margin the neighbourhood leaves
     const double farthest = std::sqrt(st.widest), reach = farthest * kNeighbourhoodReach;
-    if (kNeighbourhoodUses * step < reach - farthest) {
+    if (ix.gather_pause > 0) {
+      --ix.gather_pause;
+    } else if (kNeighbourhoodUses * step < reach - farthest) {
       gather_neighbourhood<kDims>(ix, x, y, z, reach * reach);
+      // too many samples around this node: likely around the next ones too
+      if (!ix.near_valid) ix.gather_pause = kGatherPause;
     }
   }
 }
@@ -503,6 +557,11 @@ void indexed_octant_choice(OctantIndex& ix, double x, double y, double z, Octant
     choice.index[o] = st.index[o];
     ix.seed[ix.seeds++] = st.position[o];
   }
+  ++ix.counts.nodes;
+  ix.counts.boxes += st.counts.boxes;
+  ix.counts.leaves += st.counts.leaves;
+  ix.counts.samples += st.counts.samples;
+  ix.counts.keys += st.counts.keys;
 }
 
 double weighted_octant_value(const SampleSet& s, const OctantChoice& choice) {
@@ -555,11 +614,39 @@ double search_node_value(OctantSearch& search, const SampleSet& s, double x, dou
   return octant_node_value(s, x, y, z);
 }
 
+namespace {
+
+// Fills rows j to j + kBlockRows - 1 (as far as the grid goes) of level k,
+// column by column, up the first column, down the next.
+void search_row_block(OctantSearch& search, const SampleSet& s, const GridNodes& g, int j, int k) {
+  if (search.block_level == k && search.block_from <= j && j < search.block_to) return;  // filled
+  const int last = std::min(g.Ny, j + kBlockRows);
+  const size_t level = static_cast<size_t>(g.Nx) * static_cast<size_t>(g.Ny) * static_cast<size_t>(k);
+  const double z = g.Z != nullptr ? g.Z[k] : 0.0;
+  for (int i = 0; i < g.Nx; ++i) {
+    const bool up = i % 2 == 0;
+    for (int r = 0; r < last - j; ++r) {
+      const int row = up ? j + r : last - 1 - r;
+      g.values[level + static_cast<size_t>(g.Nx) * static_cast<size_t>(row) + static_cast<size_t>(i)] =
+          indexed_node_value(search.index, s, g.X[i], g.Y[row], z);
+    }
+  }
+  search.block_level = k;
+  search.block_from = j;
+  search.block_to = last;
+}
+
+}  // namespace
+
 void search_row(OctantSearch& search, const SampleSet& s, const GridNodes& g, int j, int k) {
   const size_t row = static_cast<size_t>(g.Nx) * (static_cast<size_t>(j) + static_cast<size_t>(g.Ny) * static_cast<size_t>(k));
   const double y = g.Y[j], z = g.Z != nullptr ? g.Z[k] : 0.0;
-  if (!search.indexed || g.Z == nullptr || g.Nz == 1) {
+  if (!search.indexed) {
     for (int i = 0; i < g.Nx; ++i) g.values[row + static_cast<size_t>(i)] = search_node_value(search, s, g.X[i], y, z);
+    return;
+  }
+  if (g.Z == nullptr || g.Nz == 1) {
+    search_row_block(search, s, g, j, k);
     return;
   }
   const size_t plane = static_cast<size_t>(g.Nx) * static_cast<size_t>(g.Ny);

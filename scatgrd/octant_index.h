@@ -47,6 +47,14 @@ struct OctantChoice {
   int index[kOctantCount];
 };
 
+// What the searches have done so far, for the timings and their notes: the
+// nodes searched, the boxes they looked at, the leaves they opened, the
+// samples whose distance they summed, and the keys (sqrt and pow) they
+// worked out. Counting costs a few additions a box.
+struct SearchCounts {
+  long long nodes = 0, boxes = 0, leaves = 0, samples = 0, keys = 0;
+};
+
 // The leaves a search remembers for the next one.
 constexpr int kRecentLeaves = 4;
 
@@ -82,6 +90,8 @@ struct OctantIndex {
   std::vector<int> near_index, near_position;
   double last_node[3] = {0, 0, 0};  // the node searched last
   double last_farthest = 0;         // and the distance of its farthest limit
+  int gather_pause = 0;             // nodes to pass before gathering again
+  SearchCounts counts;
 };
 
 // Which search fills the grid.
@@ -116,6 +126,9 @@ struct OctantSearch {
   // starts the column's next levels.
   std::vector<int> filled_to;
   std::vector<int> column_seeds;
+  // 2D data (one level): the rows block_from to block_to - 1 of level
+  // block_level are filled.
+  int block_level = -1, block_from = 0, block_to = 0;
 };
 
 OctantSearch prepare_octant_search(const SampleSet& samples, long long nodes, SearchPath path);
@@ -139,8 +152,11 @@ struct GridNodes {
 // node for this and the next levels (up to kColumnLevels in all) at once:
 // near each other, the column's nodes share their samples. The values of
 // those later levels are final; their rows are passed over when their turn
-// comes.
+// comes. A grid of one level is filled kBlockRows rows at a time, up one
+// column and down the next: each node then lies next to the last one, whose
+// samples and boxes are still in the caches.
 constexpr int kColumnLevels = 8;
+constexpr int kBlockRows = 16;
 void search_row(OctantSearch& search, const SampleSet& samples, const GridNodes& grid, int j,
                 int k);
 
