@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
   printf("processor time: build %.3f s, search %.3f s (%.2f us a node)\n", built - start, searched - built,
          1e6 * (searched - built) / nodes);
   const double samples = static_cast<double>(c.samples) / nodes;
-  printf("per node: %.1f boxes, %.2f leaves, %.1f samples examined, %.2f keys\n", static_cast<double>(c.boxes) / nodes,
+  printf("per node: %.1f boxes (%.1f bounded), %.2f leaves, %.1f samples examined, %.2f keys\n",
+         static_cast<double>(c.boxes) / nodes, static_cast<double>(c.bounded) / nodes,
          static_cast<double>(c.leaves) / nodes, samples, static_cast<double>(c.keys) / nodes);
 
   Census all;

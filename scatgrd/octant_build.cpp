@@ -690,6 +690,7 @@ void build_tree(OctantIndex& ix, const SampleSet& s) {
   TreeBuilder<kDims> builder{ix, shape.leaf, cuts};
   builder.build(0, ix.kept, false);
   ix.pending.resize(static_cast<size_t>(depth + 2));  // one sibling waits per level
+  ix.pending_ways.resize(ix.pending.size());
 }
 
 }  // namespace

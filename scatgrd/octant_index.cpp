@@ -51,6 +51,7 @@ struct SearchState {
   unsigned at_floor = 0;       // octants whose best has the floored key
   double widest = 0;           // the largest limit (kept up by update_widest)
   bool taken = false;          // whether a sample was taken since
+  unsigned moved = 0;          // octants that took a sample since search_tree began
   SearchCounts counts;         // of this node
 };
 
@@ -75,6 +76,7 @@ void take(SearchState& st, int o, double t, int m, int position, double key) {
   const unsigned bit = 1u << o;
   st.at_floor = t == kFloorSquare ? st.at_floor | bit : st.at_floor & ~bit;
   st.taken = true;
+  st.moved |= bit;
 }
 
 // The largest limit, after samples were taken.
@@ -321,25 +323,61 @@ bool box_is_open(const OctantIndex& ix, const IndexBox& box, int id, double x, d
 // The proof: every box that may still hold a sample some octant would take
 // is opened, from the first box down; the leaves already scanned at this
 // node (the first `scanned` of ix.recent) are passed over.
+//
+// A box that holds the best sample so far of some octant is open: its bounds
+// are lower bounds of that sample's squared distance, which is within the
+// octant's limit, and its octants include that sample's. Such boxes (on the
+// way from the first box to the leaf of a best sample, found by the bits of
+// that sample's code where the boxes are cut on them) are opened without
+// their bounds. If a better sample replaces that best meanwhile, the box may
+// no longer be needed; opening it anyway only costs the time.
 template <int kDims>
 void search_tree(OctantIndex& ix, double x, double y, double z, SearchState& st, int scanned) {
   int* pending = ix.pending.data();
+  unsigned char* ways = ix.pending_ways.data();  // for each, the bests it holds, by their bit below
+  std::uint32_t code[kOctantCount];
+  unsigned all = 0;
+  for (int o = 0; o < kOctantCount; ++o) {
+    if (st.index[o] == kNoSample) continue;
+    const size_t at = static_cast<size_t>(st.position[o]);
+    const double c[3] = {ix.x[at], ix.y[at], kDims == 3 ? ix.z[at] : 0.0};
+    code[o] = ix.code.code(c);
+    all |= 1u << o;
+  }
+  st.moved = 0;
   int top = 0;
+  ways[top] = static_cast<unsigned char>(all);
   pending[top++] = first_box<kDims>(ix, x, y, z, st.widest);
   int opened = 0;  // leaves opened here, remembered for the next node
   while (top > 0) {
-    const int id = pending[--top];
+    --top;
+    const int id = pending[top];
+    const unsigned holds = ways[top] & ~st.moved;  // the bests still held
     const IndexBox& box = ix.boxes[static_cast<size_t>(id)];
     ++st.counts.boxes;
-    if (!box_is_open<kDims>(ix, box, id, x, y, z, st)) continue;
+    if (holds == 0) {
+      ++st.counts.bounded;
+      if (!box_is_open<kDims>(ix, box, id, x, y, z, st)) continue;
+    }
     if (box.count == 0) {
       const int left = id + 1, right = box.first;
+      const int split = box.flags >> kSplitBitShift;  // the bit + 1, 0 for none
+      unsigned to_right = 0;
+      if (split != 0) {
+        for (unsigned rest = holds; rest != 0; rest &= rest - 1) {
+          const int o = __builtin_ctz(rest);
+          to_right |= (code[o] >> (split - 1) & 1u) << o;
+        }
+      }
+      const unsigned to_left = split != 0 ? holds & ~to_right : 0;
+      // the child nearer the node on top: it narrows the limits soonest
       const IndexBox& l = ix.boxes[static_cast<size_t>(left)];
       const IndexBox& r = ix.boxes[static_cast<size_t>(right)];
-      // the child nearer the node on top: it narrows the limits soonest
       const double lx = x - l.c[0], ly = y - l.c[1], rx = x - r.c[0], ry = y - r.c[1];
       const bool left_first = lx * lx + ly * ly <= rx * rx + ry * ry;
+      ways[top] = static_cast<unsigned char>(left_first ? to_right : to_left);
       pending[top++] = left_first ? right : left;
+      ways[top] = static_cast<unsigned char>(left_first ? to_left : to_right);
       pending[top++] = left_first ? left : right;
       continue;
     }
@@ -364,26 +402,25 @@ double squared_distance(const OctantIndex& ix, int j, double x, double y, double
   return dx * dx + dy * dy;
 }
 
-// Offers the samples of the neighbourhood.
+// Offers the samples of the neighbourhood, nearest the pivot first, up to the
+// first that lies farther from the pivot than `last`: that one and all after
+// it are beyond every limit.
 template <int kDims>
-void scan_neighbourhood(const OctantIndex& ix, double x, double y, double z, SearchState& st) {
-  const int n = static_cast<int>(ix.near_index.size());
-  st.counts.samples += n;
-  const double* px = ix.near_x.data();
-  const double* py = ix.near_y.data();
-  const double* pz = ix.near_z.data();
-  for (int j = 0; j < n; ++j) {
-    const double Xm = px[j], Ym = py[j];
-    const double dx = x - Xm;
-    const double dy = y - Ym;
+void scan_neighbourhood(const OctantIndex& ix, double x, double y, double z, double last, SearchState& st) {
+  for (const NearSample& p : ix.near) {
+    if (p.r > last) break;
+    ++st.counts.samples;
+    const double dx = x - p.x;
+    const double dy = y - p.y;
     double s = dx * dx + dy * dy;
     if constexpr (kDims == 3) {
-      const double dz = z - pz[j];
+      const double dz = z - p.z;
       s = dx * dx + dy * dy + dz * dz;
     }
-    if (s > st.widest) continue;
-    const int o = octant_from(x, y, Xm, Ym, dx, dy);
-    if (s <= st.limit[o]) offer(st, o, s, ix.near_index[static_cast<size_t>(j)], ix.near_position[static_cast<size_t>(j)]);
+    // the octant at once, without a test against the widest limit first: few
+    // samples pass the limit of their octant, and that branch is foreseen
+    const int o = octant_from(x, y, p.x, p.y, dx, dy);
+    if (s <= st.limit[o]) offer(st, o, s, p.index, p.position);
   }
   update_widest(st);
 }
@@ -406,13 +443,20 @@ double distance_from_pivot(const OctantIndex& ix, double x, double y, double z) 
 // node's distance from the pivot), and the scan's squared distance of it
 // from the node is at least (rho - d)^2 (1 - 2^-50), above the computed
 // (rho - d)^2 (1 - 2^-40) that is compared with the largest limit.
+// Within the neighbourhood, likewise, a sample at an exact distance above
+// r from the pivot lies farther than r - d from the node; where
+// r > d + sqrt(widest) (1 + 2^-38) (computed, each rounding losing far less
+// than that margin) the scan's squared distance of it exceeds widest, so it
+// is passed over as the scan of every sample would pass it over.
 template <int kDims>
 bool choose_in_neighbourhood(OctantIndex& ix, double x, double y, double z, SearchState& st) {
   if (!ix.near_valid) return false;
   const double rho = std::sqrt(ix.reach2) * (1 - 0x1p-40);
   const double d = distance_from_pivot<kDims>(ix, x, y, z);
   if (!(d < rho)) return false;
-  scan_neighbourhood<kDims>(ix, x, y, z, st);
+  // kInfinity while an octant is empty
+  const double last = (d + std::sqrt(st.widest) * (1 + 0x1p-38)) * (1 + 0x1p-50);
+  scan_neighbourhood<kDims>(ix, x, y, z, last, st);
   if (!(st.widest < kInfinity)) return false;  // an octant empty here may hold a sample beyond
   const double margin = rho - d;
   return margin * margin * (1 - 0x1p-40) > st.widest;
@@ -423,11 +467,7 @@ bool choose_in_neighbourhood(OctantIndex& ix, double x, double y, double z, Sear
 template <int kDims>
 void gather_neighbourhood(OctantIndex& ix, double x, double y, double z, double reach2) {
   ix.near_valid = false;
-  ix.near_x.clear();
-  ix.near_y.clear();
-  ix.near_z.clear();
-  ix.near_index.clear();
-  ix.near_position.clear();
+  ix.near.clear();
   int* pending = ix.pending.data();
   int top = 0;
   pending[top++] = 0;
@@ -457,14 +497,13 @@ void gather_neighbourhood(OctantIndex& ix, double x, double y, double z, double 
       const size_t at = static_cast<size_t>(j);
       const double s = squared_distance<kDims>(ix, j, x, y, z);
       if (s > reach2) continue;
-      if (ix.near_index.size() == kNeighbourhoodSamples) return;  // too many to pay
-      ix.near_x.push_back(ix.x[at]);
-      ix.near_y.push_back(ix.y[at]);
-      if constexpr (kDims == 3) ix.near_z.push_back(ix.z[at]);
-      ix.near_index.push_back(ix.index[at]);
-      ix.near_position.push_back(j);
+      if (ix.near.size() == kNeighbourhoodSamples) return;  // too many to pay
+      // the exact distance is at least sqrt(s) (1 - 2^-50): the sums lose less
+      const double r = std::sqrt(s) * (1 - 0x1p-40);
+      ix.near.push_back({r, ix.x[at], ix.y[at], kDims == 3 ? ix.z[at] : 0.0, ix.index[at], j});
     }
   }
+  std::sort(ix.near.begin(), ix.near.end(), [](const NearSample& a, const NearSample& b) { return a.r < b.r; });
   ix.pivot[0] = x;
   ix.pivot[1] = y;
   ix.pivot[2] = z;
@@ -559,6 +598,7 @@ void indexed_octant_choice(OctantIndex& ix, double x, double y, double z, Octant
   }
   ++ix.counts.nodes;
   ix.counts.boxes += st.counts.boxes;
+  ix.counts.bounded += st.counts.bounded;
   ix.counts.leaves += st.counts.leaves;
   ix.counts.samples += st.counts.samples;
   ix.counts.keys += st.counts.keys;

@@ -48,15 +48,23 @@ struct OctantChoice {
 };
 
 // What the searches have done so far, for the timings and their notes: the
-// nodes searched, the boxes they looked at, the leaves they opened, the
-// samples whose distance they summed, and the keys (sqrt and pow) they
-// worked out. Counting costs a few additions a box.
+// nodes searched, the boxes they looked at and those whose bounds they
+// worked out, the leaves they opened, the samples whose distance they summed,
+// and the keys (sqrt and pow) they worked out. Counting costs a few additions
+// a box.
 struct SearchCounts {
-  long long nodes = 0, boxes = 0, leaves = 0, samples = 0, keys = 0;
+  long long nodes = 0, boxes = 0, bounded = 0, leaves = 0, samples = 0, keys = 0;
 };
 
 // The leaves a search remembers for the next one.
 constexpr int kRecentLeaves = 4;
+
+// A sample of the neighbourhood of a pivot (OctantIndex::near): r is a lower
+// bound of its exact distance from the pivot, position its place in tree order.
+struct NearSample {
+  double r, x, y, z;
+  int index, position;
+};
 
 // The tree over the samples with finite coordinates. Samples with equal
 // coordinates are kept once, with the lowest index among them: their keys
@@ -71,6 +79,7 @@ struct OctantIndex {
   std::vector<double> box_z;       // 3D data: Z low and high of each box
   ZOrderCode code;                 // the order of the samples
   std::vector<int> pending;        // the search's stack, sized once for the tree's depth
+  std::vector<unsigned char> pending_ways;  // beside it: the octants whose best each box holds
   // The positions (in tree order) of the samples the last search chose, and
   // the first leaves it opened; the next search starts from them. They only
   // narrow its bounds: whatever they are, every sample that could be chosen
@@ -86,8 +95,8 @@ struct OctantIndex {
   bool near_valid = false;
   double pivot[3] = {0, 0, 0};
   double reach2 = 0;
-  std::vector<double> near_x, near_y, near_z;
-  std::vector<int> near_index, near_position;
+  // nearest the pivot first
+  std::vector<NearSample> near;
   double last_node[3] = {0, 0, 0};  // the node searched last
   double last_farthest = 0;         // and the distance of its farthest limit
   int gather_pause = 0;             // nodes to pass before gathering again
