@@ -523,7 +523,7 @@ void search(OctantIndex& ix, double x, double y, double z, SearchState& st) {
   for (int k = 0; k < ix.seeds; ++k) {
     const int j = ix.seed[k];
     const double Xm = ix.x[static_cast<size_t>(j)], Ym = ix.y[static_cast<size_t>(j)];
-    offer(st, octant_of(x, y, Xm, Ym), squared_distance<kDims>(ix, j, x, y, z),
+    offer(st, octant_from(x, y, Xm, Ym, x - Xm, y - Ym), squared_distance<kDims>(ix, j, x, y, z),
           ix.index[static_cast<size_t>(j)], j);
   }
   update_widest(st);
