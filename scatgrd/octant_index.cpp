@@ -575,6 +575,13 @@ bool node_is_finite(int dimension, double x, double y, double z) {
 
 }  // namespace
 
+unsigned box_octants(const IndexBox& box, double x, double y) {
+  const double lo[2] = {box.c[0] + static_cast<double>(box.lo[0]), box.c[1] + static_cast<double>(box.lo[1])};
+  const double hi[2] = {box.c[0] + static_cast<double>(box.hi[0]), box.c[1] + static_cast<double>(box.hi[1])};
+  const unsigned octants = possible_octants(lo, hi, x, y);
+  return (box.flags & kUseRectangle) != 0 ? octants & rectangle_octants(box, x, y) : octants;
+}
+
 void indexed_octant_choice(OctantIndex& ix, double x, double y, double z, OctantChoice& choice) {
   SearchState st;
   clear(st);

@@ -110,6 +110,11 @@ enum class SearchPath { automatic, scan, index };
 // 2D data (28 for 3D), and a box of 64 (3D: 80) bytes for every 10 to 20.
 OctantIndex build_octant_index(const SampleSet& samples);
 
+// The octants (bit o for octant o) that a sample of the box may fall in,
+// seen from (x, y), as the search finds them: from the bounding box and,
+// where the box uses it, the rectangle.
+unsigned box_octants(const IndexBox& box, double x, double y);
+
 // The choice at node (x, y, z) (z unused for 2D data).
 void indexed_octant_choice(OctantIndex& index, double x, double y, double z,
                            OctantChoice& choice);

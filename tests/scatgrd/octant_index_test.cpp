@@ -340,6 +340,114 @@ TEST(OctantIndex, FineRowsAndColumnsInAnyOrder) {
   EXPECT_GT(nodes_checked, 20000);
 }
 
+// A grid of one level is filled kBlockRows rows at a time, column by column;
+// the rows may be asked for in any order, and each value must still be the
+// scan's. Rows of 3D data on one level take the same way.
+TEST(OctantIndex, RowBlocksInAnyOrder) {
+  SetMaker maker(8080);
+  constexpr int kNx = 29, kNy = 2 * scatgrd::kBlockRows + 5;  // the last block is short
+  static_assert(kNy % scatgrd::kBlockRows != 0, "a short last block");
+  int nodes_checked = 0;
+  long long boxes = 0, bounded = 0;
+  for (int dimension = 2; dimension <= 3; ++dimension) {
+    for (int shape : {0, 6, 7, 14, 15, 16, 17, 18}) {
+      const TestSamples t = make_samples(dimension, maker.make(shape, 400 + maker.below(1200)));
+      const std::vector<Node> grid = nodes_over(t, maker, kNx, kNy, 1);
+      std::vector<double> X(kNx), Y(kNy), Z(1, grid[0].z);
+      for (int i = 0; i < kNx; ++i) X[static_cast<size_t>(i)] = grid[static_cast<size_t>(i)].x;
+      for (int j = 0; j < kNy; ++j) Y[static_cast<size_t>(j)] = grid[static_cast<size_t>(kNx * j)].y;
+      std::vector<int> in_order(kNy), reverse(kNy), shuffled;
+      for (int j = 0; j < kNy; ++j) {
+        in_order[static_cast<size_t>(j)] = j;
+        reverse[static_cast<size_t>(j)] = kNy - 1 - j;
+        shuffled.push_back(j);
+        if (j % 3 == 0) shuffled.push_back(j);  // some rows asked for twice
+      }
+      std::shuffle(shuffled.begin(), shuffled.end(), maker.random);
+      for (const std::vector<int>* order : {&in_order, &reverse, &shuffled}) {
+        scatgrd::OctantSearch search =
+            scatgrd::prepare_octant_search(t.set, kNx * kNy, scatgrd::SearchPath::index);
+        ASSERT_TRUE(search.indexed);
+        std::vector<double> values(static_cast<size_t>(kNx * kNy), -12345.0);
+        const scatgrd::GridNodes nodes{kNx, kNy, 1, X.data(), Y.data(), dimension == 3 ? Z.data() : nullptr,
+                                       values.data()};
+        for (int j : *order) scatgrd::search_row(search, t.set, nodes, j, 0);
+        for (int j = 0; j < kNy; ++j) {
+          for (int i = 0; i < kNx; ++i) {
+            const double want = octant_node_value(t.set, X[static_cast<size_t>(i)], Y[static_cast<size_t>(j)], Z[0]);
+            const double got = values[static_cast<size_t>(i + kNx * j)];
+            EXPECT_EQ(memcmp(&want, &got, sizeof want), 0)
+                << "shape " << shape << ", " << dimension << "D, node (" << i << ", " << j << ")";
+          }
+        }
+        boxes += search.index.counts.boxes;
+        bounded += search.index.counts.bounded;
+        nodes_checked += kNx * kNy;
+        if (HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_EQ(nodes_checked, 2 * 8 * 3 * kNx * kNy);
+  // the boxes that hold the last choices were opened without their bounds,
+  // and the values above are exact all the same
+  EXPECT_LT(bounded, boxes);
+}
+
+// The octants a box gives a node: every sample of the box falls, as the scan
+// places it, in one of them. Nodes on the diagonals and axes through samples
+// and a unit in the last place beside them, near and far, test the
+// rectangle's diagonals where the scan's rounded comparison decides.
+TEST(OctantIndex, BoxOctantsHoldTheOctantsOfTheirSamples) {
+  SetMaker maker(4646);
+  long long checked = 0;
+  int rectangles = 0;
+  for (int shape : {0, 2, 3, 6, 12, 13, 15, 16, 18}) {
+    const TestSamples t = make_samples(2, maker.make(shape, 600));
+    const OctantIndex ix = scatgrd::build_octant_index(t.set);
+    if (ix.boxes.empty()) continue;
+    std::vector<int> from(ix.boxes.size()), to(ix.boxes.size());
+    for (size_t b = ix.boxes.size(); b-- > 0;) {
+      const scatgrd::IndexBox& box = ix.boxes[b];
+      from[b] = box.count != 0 ? box.first : from[b + 1];
+      to[b] = box.count != 0 ? box.first + box.count : to[static_cast<size_t>(box.first)];
+    }
+    std::vector<Node> nodes = nodes_over(t, maker, 6, 5, 1);
+    for (int k = 0; k < 12; ++k) {
+      const size_t j = static_cast<size_t>(maker.below(ix.kept));
+      const double px = ix.x[j], py = ix.y[j];
+      // far along a diagonal the node's differences round more than the box is wide
+      for (double step : {0.5, 1e-3, 37.25, 1e-9, 1e6, 1e12}) {
+        for (const double sx : {-1.0, 1.0}) {
+          for (const double sy : {-1.0, 1.0}) {
+            const double x = px + sx * step, y = py + sy * step;
+            nodes.push_back({x, y, 0});                                // on a diagonal through the sample
+            nodes.push_back({x, std::nextafter(y, y + sy), 0});        // just off it, either side
+            nodes.push_back({x, std::nextafter(y, y - sy), 0});
+            nodes.push_back({x, py, 0});                               // on its row
+            nodes.push_back({px, y, 0});                               // on its column
+          }
+        }
+      }
+    }
+    for (size_t b = 0; b < ix.boxes.size(); ++b) {
+      const scatgrd::IndexBox& box = ix.boxes[b];
+      rectangles += (box.flags & scatgrd::kUseRectangle) != 0 ? 1 : 0;
+      for (const Node& n : nodes) {
+        const unsigned octants = scatgrd::box_octants(box, n.x, n.y);
+        for (int j = from[b]; j < to[b]; ++j) {
+          const int o = octant_of(n.x, n.y, ix.x[static_cast<size_t>(j)], ix.y[static_cast<size_t>(j)]);
+          EXPECT_NE(octants >> o & 1u, 0u) << "shape " << shape << ", box " << b << ", sample " << j
+                                           << " in octant " << o << " of node (" << n.x << ", " << n.y << ")";
+          ++checked;
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+  EXPECT_GT(rectangles, 0);
+  EXPECT_GT(checked, 1000000);
+}
+
 // At a node with a coordinate that is not finite every distance is infinite
 // or NaN: the scan fills no octant and the value is 0 / 0, a NaN. For 2D data
 // the node's z plays no part, NaN or not.
