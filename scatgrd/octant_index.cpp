@@ -402,13 +402,26 @@ double squared_distance(const OctantIndex& ix, int j, double x, double y, double
   return dx * dx + dy * dy;
 }
 
-// Offers the samples of the neighbourhood, nearest the pivot first, up to the
-// first that lies farther from the pivot than `last`: that one and all after
-// it are beyond every limit.
+// Whether the neighbourhood is sorted nearest the pivot first. For 2D data
+// the sort pays: the scan of it ends at the first sample beyond reach (a
+// 1000 x 1000 grid from 10,000 samples: 0.57 us a node sorted, 0.63 not).
+// For 3D data the sorts cost more than they save: in a run of 200 x 200 x 50
+// nodes from 1,000,000 samples they took 9 % of the time (the whole run
+// 4.6 s sorted, 4.1 s not); its scan then passes over each sample beyond
+// reach.
+template <int kDims>
+constexpr bool kNearSorted = kDims == 2;
+
+// Offers the samples of the neighbourhood within `last` of the pivot; where
+// it is sorted, it stops at the first beyond. Every sample farther from the
+// pivot than `last` is beyond every limit.
 template <int kDims>
 void scan_neighbourhood(const OctantIndex& ix, double x, double y, double z, double last, SearchState& st) {
   for (const NearSample& p : ix.near) {
-    if (p.r > last) break;
+    if (p.r > last) {
+      if (kNearSorted<kDims>) break;
+      continue;
+    }
     ++st.counts.samples;
     const double dx = x - p.x;
     const double dy = y - p.y;
@@ -503,7 +516,9 @@ void gather_neighbourhood(OctantIndex& ix, double x, double y, double z, double 
       ix.near.push_back({r, ix.x[at], ix.y[at], kDims == 3 ? ix.z[at] : 0.0, ix.index[at], j});
     }
   }
-  std::sort(ix.near.begin(), ix.near.end(), [](const NearSample& a, const NearSample& b) { return a.r < b.r; });
+  if (kNearSorted<kDims>) {
+    std::sort(ix.near.begin(), ix.near.end(), [](const NearSample& a, const NearSample& b) { return a.r < b.r; });
+  }
   ix.pivot[0] = x;
   ix.pivot[1] = y;
   ix.pivot[2] = z;

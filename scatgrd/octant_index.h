@@ -95,7 +95,7 @@ struct OctantIndex {
   bool near_valid = false;
   double pivot[3] = {0, 0, 0};
   double reach2 = 0;
-  // nearest the pivot first
+  // for 2D data nearest the pivot first
   std::vector<NearSample> near;
   double last_node[3] = {0, 0, 0};  // the node searched last
   double last_farthest = 0;         // and the distance of its farthest limit
