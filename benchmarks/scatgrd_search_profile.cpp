@@ -13,6 +13,12 @@
 //   - those whose distance exceeds the best by less than 0.001 ft, the
 //     precision of the printed coordinates: a bound on a box of such samples
 //     that does not know each sample cannot set them aside either;
+//   - among the samples the tree keeps (copies of one place kept once), those
+//     within the tie margin, and the leaves (and their samples) that hold a
+//     sample within the tie margin of some octant's best: even a bound that
+//     knew each leaf's exact nearest sample in each octant would have to open
+//     those leaves, so their samples are the least any search through these
+//     leaves examines;
 // and prints their means beside the search's own.
 #include <algorithm>
 #include <ctime>
@@ -77,7 +83,36 @@ std::vector<double> nodes_of(double lo, double hi, int N) {
 
 struct Census {
   long long margin = 0, noise = 0, filled = 0;
+  long long kept_margin = 0, leaves = 0, leaf_samples = 0;
 };
+
+// The tree's kept samples against each octant's best: those within the tie
+// margin, and the leaves that hold one (each counted once, with its samples).
+void leaf_census(const OctantIndex& ix, double x, double y, Census& c) {
+  const size_t n = ix.x.size();
+  std::vector<double> t(n);
+  std::vector<int> octant(n);
+  double best[kOctantCount];
+  for (double& b : best) b = HUGE_VAL;
+  for (size_t j = 0; j < n; ++j) {
+    const double dx = x - ix.x[j], dy = y - ix.y[j];
+    t[j] = std::max(dx * dx + dy * dy, kDistanceFloor * kDistanceFloor);
+    octant[j] = octant_of(x, y, ix.x[j], ix.y[j]);
+    best[octant[j]] = std::min(best[octant[j]], t[j]);
+  }
+  for (size_t j = 0; j < n; ++j) c.kept_margin += t[j] <= best[octant[j]] * kTieMargin ? 1 : 0;
+  for (const IndexBox& box : ix.boxes) {
+    if (box.count == 0) continue;
+    bool needed = false;
+    for (int j = box.first; j < box.first + box.count && !needed; ++j) {
+      const size_t at = static_cast<size_t>(j);
+      needed = t[at] <= best[octant[at]] * kTieMargin;
+    }
+    if (!needed) continue;
+    ++c.leaves;
+    c.leaf_samples += box.count;
+  }
+}
 
 // Every sample of each octant against that octant's best.
 Census census_at(const SampleSet& s, double x, double y) {
@@ -144,10 +179,12 @@ int main(int argc, char** argv) {
   long long probes = 0;
   for (int j = 0; j < Ny; j += stride) {
     for (int i = 0; i < Nx; i += stride) {
-      const Census here = census_at(s, X[static_cast<size_t>(i)], Y[static_cast<size_t>(j)]);
+      const double x = X[static_cast<size_t>(i)], y = Y[static_cast<size_t>(j)];
+      const Census here = census_at(s, x, y);
       all.margin += here.margin;
       all.noise += here.noise;
       all.filled += here.filled;
+      leaf_census(ix, x, y, all);
       ++probes;
     }
   }
@@ -158,5 +195,10 @@ int main(int argc, char** argv) {
          probes, static_cast<double>(all.filled) / k, margin, noise, kPrintedPrecision);
   printf("examined per node against those: %.3f within the tie margin, %.3f within %.3g ft\n", margin / samples,
          noise / samples, kPrintedPrecision);
+  const double leaf_samples = static_cast<double>(all.leaf_samples) / k;
+  printf("of the kept samples, per node: %.2f within the tie margin, in %.2f leaves of %.1f samples: a search that "
+         "bounded each leaf by its exact nearest sample would still examine %.3f of what this one examines\n",
+         static_cast<double>(all.kept_margin) / k, static_cast<double>(all.leaves) / k, leaf_samples,
+         leaf_samples / samples);
   return 0;
 }
