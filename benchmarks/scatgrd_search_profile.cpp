@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchmarks/survey_layouts.h"
@@ -167,7 +168,25 @@ int main(int argc, char** argv) {
   const OctantIndex& ix = search.index;
   const SearchCounts& c = ix.counts;
   const double nodes = static_cast<double>(c.nodes);
-  printf("%s, %lld samples (%d kept, %zu boxes), %d x %d nodes\n", argv[1], n, ix.kept, ix.boxes.size(), Nx, Ny);
+  // the depth of the leaves below the root, a sample's leaf counted once a sample
+  double depth_sum = 0;
+  int deepest = 0;
+  std::vector<std::pair<int, int>> stack{{0, 0}};
+  while (!ix.boxes.empty() && !stack.empty()) {
+    const auto [id, depth] = stack.back();
+    stack.pop_back();
+    const IndexBox& box = ix.boxes[static_cast<size_t>(id)];
+    if (box.count != 0) {
+      depth_sum += static_cast<double>(depth) * box.count;
+      deepest = std::max(deepest, depth);
+      continue;
+    }
+    stack.push_back({id + 1, depth + 1});
+    stack.push_back({box.first, depth + 1});
+  }
+  printf("%s, %lld samples (%d kept, %zu boxes; leaves %.1f levels below the root on average a sample, at most "
+         "%d), %d x %d nodes\n",
+         argv[1], n, ix.kept, ix.boxes.size(), depth_sum / ix.kept, deepest, Nx, Ny);
   printf("processor time: build %.3f s, search %.3f s (%.2f us a node)\n", built - start, searched - built,
          1e6 * (searched - built) / nodes);
   const double samples = static_cast<double>(c.samples) / nodes;
