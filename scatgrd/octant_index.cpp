@@ -407,7 +407,7 @@ double squared_distance(const OctantIndex& ix, int j, double x, double y, double
 // 1000 x 1000 grid from 10,000 samples: 0.57 us a node sorted, 0.63 not).
 // For 3D data the sorts cost more than they save: in a run of 200 x 200 x 50
 // nodes from 1,000,000 samples they took 9 % of the time (the whole run
-// 4.6 s sorted, 4.1 s not); its scan then passes over each sample beyond
+// 4.4 s sorted, 3.9 s not); its scan then passes over each sample beyond
 // reach.
 template <int kDims>
 constexpr bool kNearSorted = kDims == 2;
