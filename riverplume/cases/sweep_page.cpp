@@ -32,9 +32,10 @@ constexpr double kBarWidth = 16;
 constexpr double kBarSpace = 130;   // the colour bar and its labels
 constexpr int kMaxTicks = 8;
 constexpr double kLeastDeviation = 0.6;  // pixels off a curve's drawn line that a point may lie
-constexpr std::size_t kManyCases = 40;
-constexpr std::size_t kPrintedColumns = 6;  // of the results, a printed table's besides the case's id  // from this many cases on, the lines are drawn thin
+constexpr std::size_t kManyCases = 40;      // from this many cases on, the lines are drawn thin
+constexpr std::size_t kPrintedColumns = 6;  // of the results, a printed table's besides the case's id
 constexpr double kLabelOffset = 4;        // pixels between a curve's end and its name
+constexpr double kNameHalo = 3;           // pixels of white round a case's name
 constexpr double kLabelBelow = 16;        // ... for a name below the end
 constexpr double kLabelRightFraction = 0.7;  // of the frame's width: names right of it go left
 
@@ -211,7 +212,9 @@ void draw_curves(Svg& svg, const Drawing& d, const std::vector<PageCase>& cases,
     const bool near_right = points.back().x > frame.left + kLabelRightFraction * frame.width;
     const Point at{points.back().x + (near_right ? -kLabelOffset : kLabelOffset),
                    points.back().y + (lowest ? kLabelBelow : -kLabelOffset)};
-    svg_text(svg, at, name, "case-name", near_right ? Anchor::kEnd : Anchor::kStart);
+    // On a white halo: the name crosses the other cases' curves where they end close together.
+    svg_halo_text(svg, at, name, "case-name", "#222", "#ffffff", kNameHalo,
+                  near_right ? Anchor::kEnd : Anchor::kStart);
     if (shade.lowest == shade.highest) break;
   }
   svg_group_end(svg);

@@ -392,6 +392,12 @@ TEST(SweepPage, ManyThreadsDrawThePageOfOne) {
   const std::string dilution = draw_sweep_dilution(cases, header, 1);
   const std::string html = sweep_page_html(header, cases, 1);
   EXPECT_NE(paths.find("lowest: c"), std::string::npos);
+  // The extremes' names sit on a white halo, readable where they cross other curves.
+  for (const std::string* picture : {&paths, &dilution}) {
+    const std::size_t halo = picture->find("class=\"case-name halo\"");
+    ASSERT_NE(halo, std::string::npos);
+    EXPECT_NE(picture->find("stroke=\"#ffffff\"", halo), std::string::npos);
+  }
   for (int threads : {2, 8, 64}) {
     EXPECT_EQ(draw_sweep_paths(cases, header, threads), paths) << threads;
     EXPECT_EQ(draw_sweep_dilution(cases, header, threads), dilution) << threads;
