@@ -1,7 +1,9 @@
-// Text that the pictures and the report page share: numbers written the same
-// in every locale, and escaping for XML and for relative links.
+// Text that the pictures, the report page, the failures and check's findings
+// share: numbers written the same in every locale, escaping for XML and for
+// relative links, and printf into a string.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <string_view>
 
@@ -36,5 +38,9 @@ std::string xml_escape(std::string_view text);
 // file name may hold (blank, #, ?, %) percent-encoded, then XML-escaped for
 // an attribute: "run #1/a b.svg" gives "run%20%231/a%20b.svg".
 std::string link_text(std::string_view relative_path);
+
+// printf into a string.
+std::string text_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string text_vprintf(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 }  // namespace riverplume

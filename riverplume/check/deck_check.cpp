@@ -11,6 +11,7 @@
 #include "riverplume/check/cells.h"
 #include "riverplume/check/deck_limits.h"
 #include "riverplume/check/line_reasons.h"
+#include "riverplume/text.h"
 
 namespace riverplume {
 

@@ -1,8 +1,8 @@
 #include "riverplume/check/findings.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
+
+#include "riverplume/text.h"
 
 namespace riverplume {
 
@@ -36,19 +36,6 @@ void add_stop(Findings& findings) { ++findings.problems; }
 void sort_by_line(Findings& findings) {
   std::stable_sort(findings.listed.begin(), findings.listed.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
-}
-
-std::string text_printf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, again);
-  va_end(again);
-  std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
-  va_end(args);
-  return text;
 }
 
 std::string count_of(long count, const char* singular, const char* plural) {

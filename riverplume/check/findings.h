@@ -48,9 +48,6 @@ struct CheckReport {
 // A stop of the program counts as a problem of the file; the summary names it.
 void add_stop(Findings& findings);
 
-// printf into a string.
-std::string text_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 // "1 line", "2 lines".
 std::string count_of(long count, const char* singular, const char* plural);
 

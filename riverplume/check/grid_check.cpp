@@ -10,6 +10,7 @@
 
 #include "riverplume/check/cells.h"
 #include "riverplume/check/line_reasons.h"
+#include "riverplume/text.h"
 
 namespace riverplume {
 

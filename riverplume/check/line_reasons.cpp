@@ -1,6 +1,7 @@
 #include "riverplume/check/line_reasons.h"
 
 #include "riverplume/check/findings.h"
+#include "riverplume/text.h"
 
 namespace riverplume {
 
