@@ -16,17 +16,14 @@
 
 #include "scatgrd/sample_scan.h"
 #include "scatgrd/samples.h"
+#include "tests/scatgrd/test_samples.h"
 
 namespace {
 
 using namespace scatgrd;
-
-FILE* file_of_bytes(const std::string& bytes) {
-  FILE* f = tmpfile();
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  rewind(f);
-  return f;
-}
+using scatgrd_test::columns_of;
+using scatgrd_test::file_of_bytes;
+using scatgrd_test::tally_text;
 
 // The pieces by their rule: a piece ends after a line end, after 127 bytes
 // or at the end of the file.
@@ -160,21 +157,6 @@ std::string sample_file(std::mt19937_64& random, int lines) {
     }
   }
   return text;
-}
-
-// A sample set over columns cut from `block`, as the reader cuts its own.
-SampleSet columns_of(std::vector<double>& block, int dimension, int capacity) {
-  SampleSet s;
-  s.dimension = dimension;
-  s.C = block.data();
-  s.X = s.C + capacity;
-  s.Y = s.X + capacity;
-  s.Z = dimension == 3 ? s.Y + capacity : nullptr;
-  return s;
-}
-
-std::string tally_text(const LineTally& t) {
-  return std::to_string(t.count) + " from " + std::to_string(t.first);
 }
 
 TEST(SamplePieces, BothPassesInBlocksGiveWhatThePlainReadingGives) {

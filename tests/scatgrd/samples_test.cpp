@@ -8,22 +8,18 @@
 
 #include "scatgrd/samples.h"
 #include "scatgrd/scatgrd_run.h"
+#include "tests/scatgrd/test_samples.h"
 
 namespace {
 
 using namespace scatgrd;
+using scatgrd_test::columns_of;
+using scatgrd_test::file_of_bytes;
+using scatgrd_test::tally_text;
 
 FILE* file_with(const char* text) {
   FILE* f = tmpfile();
   fputs(text, f);
-  rewind(f);
-  return f;
-}
-
-// A file of any bytes, NULs included.
-FILE* file_of_bytes(const std::string& bytes) {
-  FILE* f = tmpfile();
-  fwrite(bytes.data(), 1, bytes.size(), f);
   rewind(f);
   return f;
 }
@@ -70,10 +66,6 @@ struct NotesCase {
   LineTally skipped, more_values, long_lines, mixed_commas;
 };
 
-std::string tally_text(const LineTally& t) {
-  return std::to_string(t.count) + " from " + std::to_string(t.first);
-}
-
 TEST(StoreSamples, NotesOfWhatWasSkippedAndMayBeMisread) {
   const std::string l127 = "1 2 3" + std::string(122, ' ');  // a line of 127 characters
   const std::string l126 = l127.substr(0, 126);
@@ -105,12 +97,7 @@ TEST(StoreSamples, NotesOfWhatWasSkippedAndMayBeMisread) {
       FILE* f = file_of_bytes(c.text);
       const int capacity = 8;
       std::vector<double> block(4 * capacity, 0.0);
-      SampleSet s;
-      s.dimension = c.dimension;
-      s.C = block.data();
-      s.X = s.C + capacity;
-      s.Y = s.X + capacity;
-      s.Z = c.dimension == 3 ? s.Y + capacity : nullptr;
+      SampleSet s = columns_of(block, c.dimension, capacity);
       const ReadingNotes n = store_samples(f, s, capacity, scan);
       fclose(f);
       SCOPED_TRACE(c.what);
@@ -151,11 +138,7 @@ TEST(StoreSamples, AFileThatGrewIsCountedButNeverStoredPastTheBlock) {
   FILE* f = file_with("x y c\n1 2 3\n4 5 6\n1 2 3 4\n7 8 9\n-10 11 12\n13 -14 15\n");
   const int capacity = 3;
   std::vector<double> block(3 * capacity, -1.0);  // exact size: a store past it trips ASan
-  SampleSet s;
-  s.dimension = 2;
-  s.C = block.data();
-  s.X = s.C + capacity;
-  s.Y = s.X + capacity;
+  SampleSet s = columns_of(block, 2, capacity);
   EXPECT_EQ(store_samples(f, s, capacity).matching, 5);
   fclose(f);
   EXPECT_EQ(s.count, 3);
@@ -172,12 +155,7 @@ TEST(StoreSamples, AFileThatGrewIsCountedButNeverStoredPastTheBlock) {
 TEST(StoreSamples, ThreeDimensionalLinesKeepTheirOrderXYZC) {
   FILE* f = file_with("1 2 3\n1,2,3,4\n5 6 7 8 9\n");
   std::vector<double> block(4 * 2, 0.0);
-  SampleSet s;
-  s.dimension = 3;
-  s.C = block.data();
-  s.X = s.C + 2;
-  s.Y = s.X + 2;
-  s.Z = s.Y + 2;
+  SampleSet s = columns_of(block, 3, 2);
   EXPECT_EQ(store_samples(f, s, 2).matching, 2);
   fclose(f);
   EXPECT_EQ(block, (std::vector<double>{4, 8, 1, 5, 2, 6, 3, 7}));

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "scatgrd/samples.h"
@@ -38,6 +40,31 @@ inline TestSamples make_samples(int dimension, const std::vector<Point>& points)
     s.C[m] = p.c;
   }
   return t;
+}
+
+// A sample set over columns cut from `block`, as the reader cuts its own,
+// with room for `capacity` samples.
+inline scatgrd::SampleSet columns_of(std::vector<double>& block, int dimension, int capacity) {
+  scatgrd::SampleSet s;
+  s.dimension = dimension;
+  s.C = block.data();
+  s.X = s.C + capacity;
+  s.Y = s.X + capacity;
+  s.Z = dimension == 3 ? s.Y + capacity : nullptr;
+  return s;
+}
+
+// A file of any bytes, NULs included, rewound.
+inline FILE* file_of_bytes(const std::string& bytes) {
+  FILE* f = tmpfile();
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  rewind(f);
+  return f;
+}
+
+// A tally of the reader's notes as "COUNT from FIRST", for comparisons.
+inline std::string tally_text(const scatgrd::LineTally& t) {
+  return std::to_string(t.count) + " from " + std::to_string(t.first);
 }
 
 }  // namespace scatgrd_test
