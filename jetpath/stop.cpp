@@ -1,22 +1,17 @@
 #include "jetpath/stop.h"
 
 #include <cstdarg>
-#include <cstdio>
+
+#include "common/text_printf.h"
 
 namespace jetpath {
 
 Stop make_stop(StopStatus status, const char* format, ...) {
   std::va_list args;
   va_start(args, format);
-  std::va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
+  Stop stop{status, common::text_vprintf(format, args)};
   va_end(args);
-  std::string message(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
-  // The string's own terminator slot takes vsnprintf's closing zero.
-  if (length > 0) std::vsnprintf(message.data(), message.size() + 1, format, again);
-  va_end(again);
-  return Stop{status, message};
+  return stop;
 }
 
 }  // namespace jetpath

@@ -3,9 +3,10 @@
 // relative links, and printf into a string.
 #pragma once
 
-#include <cstdarg>
 #include <string>
 #include <string_view>
+
+#include "common/text_printf.h"
 
 namespace riverplume {
 
@@ -40,7 +41,7 @@ std::string xml_escape(std::string_view text);
 std::string link_text(std::string_view relative_path);
 
 // printf into a string.
-std::string text_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string text_vprintf(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
+using common::text_printf;
+using common::text_vprintf;
 
 }  // namespace riverplume

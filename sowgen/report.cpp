@@ -4,17 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "common/text_printf.h"
+
 namespace sowgen {
 
 Failure failure(FatalError code, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
-  std::string message(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  std::vsnprintf(message.data(), message.size() + 1, format, again);
-  va_end(again);
+  std::string message = common::text_vprintf(format, args);
   va_end(args);
   return Failure{code, std::move(message)};
 }
