@@ -28,15 +28,21 @@ std::string run_record(const ChildEnd& end, UnitSystem units) {
 // The two exports of a complete run.
 Outcome write_exports(const std::string& folder, const RunFolder& run, UnitSystem units,
                       ExportWrites writes) {
-  const std::string path = join(folder, kPathCsvName), summary = join(folder, kSummaryCsvName);
-  if (writes == ExportWrites::kRenamed) {
-    const Outcome path_written = write_path_csv(path, run.console, run.s, units);
-    if (!path_written) return path_written;
-    return write_summary_csv(summary, run.console, run.s, units);
-  }
-  const Outcome path_written = write_whole_file(path, path_csv_text(run.console, run.s, units));
+  const auto write = writes == ExportWrites::kRenamed ? replace_whole_file : write_whole_file;
+  const Outcome path_written =
+      write(join(folder, kPathCsvName), path_csv_text(run.console, run.s, units));
   if (!path_written) return path_written;
-  return write_whole_file(summary, summary_csv_text(run.console, run.s, units));
+  return write(join(folder, kSummaryCsvName), summary_csv_text(run.console, run.s, units));
+}
+
+// How jetpath ended, as the sweep reports it. The console gives the message
+// of a stop; a complete run's console is read with its results.
+Expected<JetpathStop> stop_of(const std::string& folder, const ChildEnd& end) {
+  const bool complete = end.signal == 0 && end.exit_code == 0;
+  const Expected<std::string> console =
+      complete ? std::string() : read_whole_file(join(folder, kConsoleName), "the console");
+  if (!console) return console.error();
+  return jetpath_stop(end, *console);
 }
 
 // After a complete run: the results read back and, unless they are there
@@ -72,15 +78,11 @@ Expected<CaseResult> run_case(const std::string& jetpath, const std::string& fol
     for (const char* name : {kPathCsvName, kSummaryCsvName, kRunRecordName}) fs::remove(join(folder, name), error);
   const Expected<ChildEnd> end = run_jetpath_in(jetpath, folder, deck_name, kConsoleName);
   if (!end) return end.error();
-  // The console gives the message of a stop; a complete run's is read with its results.
-  const bool complete = end->signal == 0 && end->exit_code == 0;
-  const Expected<std::string> console =
-      complete ? std::string() : read_whole_file(join(folder, kConsoleName), "the console");
-  if (!console) return console.error();
-  const JetpathStop stop = jetpath_stop(*end, *console);
+  const Expected<JetpathStop> stop = stop_of(folder, *end);
+  if (!stop) return stop.error();
   const Outcome record = write_whole_file(join(folder, kRunRecordName), run_record(*end, units));
   if (!record) return record.error();
-  return results_of(folder, stop, units, writes);
+  return results_of(folder, *stop, units, writes);
 }
 
 Expected<std::optional<CaseResult>> read_case(const std::string& folder, UnitSystem units) {
@@ -92,9 +94,9 @@ Expected<std::optional<CaseResult>> read_case(const std::string& folder, UnitSys
                   &end.signal, exports) != 3 ||
       units_word(units) != exports)
     return std::optional<CaseResult>();
-  const Expected<std::string> console = read_whole_file(join(folder, kConsoleName), "the console");
-  if (!console) return std::optional<CaseResult>();
-  Expected<CaseResult> result = results_of(folder, jetpath_stop(end, *console), units, std::nullopt);
+  const Expected<JetpathStop> stop = stop_of(folder, end);
+  if (!stop) return std::optional<CaseResult>();
+  Expected<CaseResult> result = results_of(folder, *stop, units, std::nullopt);
   if (!result) return result.error();
   return std::optional<CaseResult>(std::move(*result));
 }
