@@ -215,9 +215,12 @@ Point label_point(const std::vector<std::vector<Point>>& pieces) {
   return longest->front();
 }
 
-std::string level_text(double level) {
-  return "log10 C = " + significant_text(level) + " (" + significant_text(std::pow(10.0, level)) + " µg/l)";
+// A log10 concentration with its concentration: "2 (100 µg/l)".
+std::string concentration_text(double log_c) {
+  return significant_text(log_c) + " (" + significant_text(std::pow(10.0, log_c)) + " µg/l)";
 }
+
+std::string level_text(double level) { return "log10 C = " + concentration_text(level); }
 
 // The contour of the options' level on a panel, with its label on the line;
 // `raster` holds the panel's pixel values when it was drawn as a raster, and
@@ -400,7 +403,7 @@ Expected<Svg> draw_grid_view(const GridTable& grid, const std::string& title,
                                       : "Plan view") +
       " of the gridded log10 concentration, " + std::to_string(Nx) + " x " + std::to_string(Ny) +
       (grid.dimension == 3 ? " x " + std::to_string(Nz) : std::string()) + " nodes: largest " +
-      significant_text(hi) + " (" + significant_text(std::pow(10.0, hi)) + " µg/l) at X = " +
+      concentration_text(hi) + " at X = " +
       significant_text(grid.X[i_max]) + ", Y = " + significant_text(grid.Y[j_max]) +
       (grid.dimension == 3 ? ", Z = " + significant_text(grid.Z[k_max]) : std::string()) + " ft";
   if (options.level)

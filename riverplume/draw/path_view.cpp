@@ -25,7 +25,7 @@ constexpr double kMaxArrowFraction = 0.12; // longest arrow, as a fraction of th
 constexpr double kArrowHead = 6;           // pixels
 constexpr double kSectionSpacingFraction = 0.8;  // longest plume arrow, of the spacing of sections
 constexpr int kMaxTicks = 8;
-constexpr double kMinHeight = 44 + 17 * kLegendRowHeight + 12;  // room for the legend's rows
+constexpr double kMinHeight = kMarginTop + 17 * kLegendRowHeight + 12;  // room for the legend's rows
 
 constexpr double kDecimatedTolerance = 0.1;  // pixels a line of chosen rows may stray when thinned
 
