@@ -192,8 +192,9 @@ Expected<ExportOptions> parse_export_options(int argc, char** argv, int first) {
       options.output_dir = argv[++n];
     } else if (word == "--units") {
       const std::string system = argv[++n];
-      if (system != "us" && system != "si") return usage("--units is us or si, not " + system);
-      options.units = system == "si" ? UnitSystem::kSi : UnitSystem::kUs;
+      const std::optional<UnitSystem> named = unit_system_named(system);
+      if (!named) return usage("--units is us or si, not " + system);
+      options.units = *named;
     } else if (word == "--crs") {
       crs = argv[++n];
     } else if (word == "--origin") {

@@ -26,6 +26,7 @@
 #include "riverplume/suite_files/line_file.h"
 #include "riverplume/suite_files/path_files.h"
 #include "riverplume/suite_files/seed_files.h"
+#include "riverplume/text.h"
 
 namespace riverplume {
 
@@ -190,8 +191,8 @@ Outcome refuse_other_options(const Arguments& arguments, unsigned allowed, const
 }
 
 Expected<UnitSystem> units_option(const Arguments& arguments, const char* usage) {
-  if (!arguments.units || *arguments.units == "us") return UnitSystem::kUs;
-  if (*arguments.units == "si") return UnitSystem::kSi;
+  if (!arguments.units) return UnitSystem::kUs;
+  if (const std::optional<UnitSystem> named = unit_system_named(*arguments.units)) return *named;
   return failure(Status::kUsage, "--units is us or si, not %s\n%s", arguments.units->c_str(), usage);
 }
 
@@ -437,15 +438,13 @@ CommandResult run_sweep_command(int argc, char** argv) {
       options->merge.empty() ? run_sweep(*options, progress) : merge_sweep(*options);
   if (progressed) std::fputc('\n', stderr);
   if (!done) return result_of(done.error());
-  char summary[256];
-  if (options->merge.empty())
-    std::snprintf(summary, sizeof summary,
-                  "%ld cases: %ld run, %ld kept from an earlier sweep; %ld not completed by "
-                  "jetpath\n",
-                  done->cases, done->ran, done->kept, done->refused);
-  else
-    std::snprintf(summary, sizeof summary, "%ld cases merged; %ld not completed by jetpath\n",
-                  done->cases, done->refused);
+  const std::string summary =
+      options->merge.empty()
+          ? text_printf("%ld cases: %ld run, %ld kept from an earlier sweep; %ld not completed by "
+                        "jetpath\n",
+                        done->cases, done->ran, done->kept, done->refused)
+          : text_printf("%ld cases merged; %ld not completed by jetpath\n", done->cases,
+                        done->refused);
   CommandResult result{summary, std::nullopt, Status::kOk};
   for (const std::string& file : done->written) result.printed += "wrote " + file + "\n";
   return result;

@@ -40,8 +40,9 @@ Expected<RunOptions> parse_run_options(int argc, char** argv, int first) {
       options.folder = argv[++n];
     } else if (word == "--units") {
       const std::string system = argv[++n];
-      if (system != "us" && system != "si") return usage("--units is us or si, not " + system);
-      options.units = system == "si" ? UnitSystem::kSi : UnitSystem::kUs;
+      const std::optional<UnitSystem> named = unit_system_named(system);
+      if (!named) return usage("--units is us or si, not " + system);
+      options.units = *named;
     } else if (word.size() > 1 && word[0] == '-') {
       return usage("unknown option " + word);
     } else {

@@ -258,8 +258,9 @@ Expected<SweepOptions> parse_sweep_options(int argc, char** argv, int first) {
       options.jobs = static_cast<int>(jobs);
     } else if (word == "--units") {
       const std::string system = argv[++n];
-      if (system != "us" && system != "si") return usage("--units is us or si, not " + system);
-      options.units = system == "si" ? UnitSystem::kSi : UnitSystem::kUs;
+      const std::optional<UnitSystem> named = unit_system_named(system);
+      if (!named) return usage("--units is us or si, not " + system);
+      options.units = *named;
     } else if (word == "--shard") {
       const std::string value = argv[++n];
       const std::size_t slash = value.find('/');

@@ -81,4 +81,10 @@ std::string_view units_statement(UnitSystem system) {
                "ft/s, densities in lb/ft3, temperatures in degF; concentrations as log10 of ug/l";
 }
 
+std::optional<UnitSystem> unit_system_named(std::string_view word) {
+  if (word == "us") return UnitSystem::kUs;
+  if (word == "si") return UnitSystem::kSi;
+  return std::nullopt;
+}
+
 }  // namespace riverplume

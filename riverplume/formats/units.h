@@ -3,6 +3,7 @@
 // label of the export comes from here.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace riverplume {
@@ -45,5 +46,8 @@ std::string_view display_unit(Quantity quantity, UnitSystem system);
 
 // What a file's header or attribute says about its units.
 std::string_view units_statement(UnitSystem system);
+
+// The system a --units word names ("us" or "si"); nothing for any other word.
+std::optional<UnitSystem> unit_system_named(std::string_view word);
 
 }  // namespace riverplume
