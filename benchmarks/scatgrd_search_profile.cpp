@@ -31,6 +31,7 @@
 
 #include "benchmarks/survey_layouts.h"
 #include "scatgrd/gridding.h"
+#include "scatgrd/octant_bounds.h"
 #include "scatgrd/octant_index.h"
 #include "scatgrd/samples.h"
 
@@ -38,7 +39,7 @@ namespace {
 
 using namespace scatgrd;
 
-constexpr double kTieMargin = 1 + 0x1p-40;
+constexpr double kTieMargin = bounds::kKeyMargin;  // the search's own margin of a tie
 constexpr double kPrintedPrecision = 0.001;  // ft
 
 // The thread's processor time: what the search costs, less the time the
@@ -97,7 +98,7 @@ void leaf_census(const OctantIndex& ix, double x, double y, Census& c) {
   for (double& b : best) b = HUGE_VAL;
   for (size_t j = 0; j < n; ++j) {
     const double dx = x - ix.x[j], dy = y - ix.y[j];
-    t[j] = std::max(dx * dx + dy * dy, kDistanceFloor * kDistanceFloor);
+    t[j] = bounds::floored(dx * dx + dy * dy);
     octant[j] = octant_of(x, y, ix.x[j], ix.y[j]);
     best[octant[j]] = std::min(best[octant[j]], t[j]);
   }
@@ -123,7 +124,7 @@ Census census_at(const SampleSet& s, double x, double y) {
   std::vector<int> octant(static_cast<size_t>(s.count));
   for (int m = 0; m < s.count; ++m) {
     const double dx = x - s.X[m], dy = y - s.Y[m];
-    const double v = std::max(dx * dx + dy * dy, kDistanceFloor * kDistanceFloor);
+    const double v = bounds::floored(dx * dx + dy * dy);
     const int o = octant_of(x, y, s.X[m], s.Y[m]);
     t[static_cast<size_t>(m)] = v;
     octant[static_cast<size_t>(m)] = o;

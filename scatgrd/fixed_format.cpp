@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "scatgrd/plain_number.h"
+
 namespace scatgrd {
 
 // Why the fast paths print what printf prints.
@@ -35,10 +37,9 @@ static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double at e
 
 namespace {
 
-constexpr int kExactPowers = 22;  // 10^22 is the largest power of ten that is a double
-constexpr double kPowersOfTen[kExactPowers + 1] = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// The exact powers of ten, as the sample reader converts with them.
+constexpr int kExactPowers = number_text::kMaxExactPower;
+using number_text::kPowersOfTen;
 constexpr int kIntegerPowers = 19;  // 10^19 is the largest power of ten below 2^64
 constexpr uint64_t kIntegerPowersOfTen[kIntegerPowers + 1] = {
     1ULL,

@@ -701,7 +701,7 @@ struct UnprivilegedRun {
 TEST(RiverplumeHostilePaths, FoldersTheUserMayNotReadGiveCannotOpen) {
   const UnprivilegedRun run_as_user;
   if (!run_as_user.available) {
-    if (riverplume_test::tools_required())
+    if (blackbox::tools_required())
       FAIL() << UnprivilegedRun::kSetpriv << " is needed to drop root's privileges";
     GTEST_SKIP() << "running as root without " << UnprivilegedRun::kSetpriv
                  << ": the permissions cannot bind";

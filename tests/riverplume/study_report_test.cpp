@@ -284,7 +284,7 @@ blackbox::RunResult run_chromium(const std::string& chromium, const std::vector<
     if (std::string(path).empty()) {                                                             \
       const std::string missing = std::string(name) + " not found (Debian: apt-get install " +   \
                                   package + ")";                                                 \
-      if (riverplume_test::tools_required()) FAIL() << missing << "; PLUME_REQUIRE_TOOLS=1";     \
+      if (blackbox::tools_required()) FAIL() << missing << "; PLUME_REQUIRE_TOOLS=1";     \
       GTEST_SKIP() << missing << "; not checked";                                                \
     }                                                                                            \
   } while (false)

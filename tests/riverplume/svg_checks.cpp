@@ -82,11 +82,6 @@ std::vector<std::string> texts_of(const std::string& svg, const std::string& cls
   return texts;
 }
 
-bool tools_required() {
-  const char* required = std::getenv("PLUME_REQUIRE_TOOLS");
-  return required != nullptr && std::string(required) == "1";
-}
-
 std::string folder_listing(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir))

@@ -38,11 +38,6 @@ std::vector<double> member_numbers(const std::string& svg, const std::string& gr
 // The texts of the <text> elements whose class is exactly `cls`, in order.
 std::vector<std::string> texts_of(const std::string& svg, const std::string& cls);
 
-// Whether a missing tool must fail a test instead of skipping it: the
-// environment holds PLUME_REQUIRE_TOOLS=1 (the test command sets it, so
-// that in CI a skipped check never reads as a pass).
-bool tools_required();
-
 // Names of the files in a folder, sorted, joined by blanks.
 std::string folder_listing(const std::string& dir);
 
