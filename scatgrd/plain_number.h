@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/eight_digits.h"
+
 namespace scatgrd::number_text {
 
 // Longer digit strings and exponents are rare in sample files; sscanf takes them.
@@ -64,15 +66,7 @@ inline std::uint64_t non_digits(std::uint64_t w) {
 }
 
 // The value of the eight digit bytes of w (the first the most significant).
-// Neighbouring digits are joined in pairs, pairs into fours, fours into the
-// eight: 10·a + b in each 16-bit lane, 100·ab + cd in each 32-bit lane,
-// 10000·abcd + efgh in the word; no lane overflows into the next.
-inline std::uint64_t eight_digits(std::uint64_t w) {
-  w &= 0x0F0F0F0F0F0F0F0FULL;
-  w = ((w * (10 * 256 + 1)) >> 8) & 0x00FF00FF00FF00FFULL;
-  w = ((w * (100 * 65536 + 1)) >> 16) & 0x0000FFFF0000FFFFULL;
-  return (w * (10000ULL << 32 | 1)) >> 32;
-}
+using common::eight_digits;
 
 // Reads the run of digits at q, eight at a time, and returns where it ends;
 // adds their number to `count` and, when gathering, appends them to

@@ -16,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/eight_digits.h"
 #include "riverplume/suite_files/line_file.h"
 #include "riverplume/suite_files/seed_files.h"
 
@@ -210,10 +211,7 @@ bool plain_elevation(const char* text, unsigned length, std::int64_t& units) {
   }
   // Leading zeros in the low bytes make eight digits, which three
   // multiplications join: pairs, fours, then all eight.
-  number = (number & low_bytes(count)) << (8 * (8 - count));
-  number = ((number & 0x0F0F0F0F0F0F0F0FULL) * 2561) >> 8;
-  number = ((number & 0x00FF00FF00FF00FFULL) * 6553601) >> 16;
-  number = ((number & 0x0000FFFF0000FFFFULL) * 42949672960001ULL) >> 32;
+  number = common::eight_digits((number & low_bytes(count)) << (8 * (8 - count)));
   if (number == 0) return false;
   units = static_cast<std::int64_t>(number) * kScale[decimals];
   if (negative) units = -units;
