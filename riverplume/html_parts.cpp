@@ -63,4 +63,13 @@ std::string html_row(const std::vector<std::string>& cells, unsigned number_colu
   return html + "</tr>\n";
 }
 
+std::string html_page_start(const std::string& title_html, std::string_view extra_css) {
+  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+                     title_html + "</title>\n<style>\n";
+  html += kPageCss;
+  html += extra_css;
+  html += "</style>\n</head>\n<body>\n";
+  return html;
+}
+
 }  // namespace riverplume

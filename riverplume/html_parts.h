@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace riverplume {
@@ -15,6 +16,10 @@ namespace riverplume {
 // "screen-only" gives way to what is marked "print-only" (a wide table
 // printed in groups of columns).
 extern const char* const kPageCss;
+
+// A page's start up to its <body>: the title (already escaped) and the
+// pages' style sheet with `extra_css` after it.
+std::string html_page_start(const std::string& title_html, std::string_view extra_css = {});
 
 // A picture that links its file: `href` escaped for an attribute (as
 // link_text gives it), `link` the file's name as the caption shows it

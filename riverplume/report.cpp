@@ -165,11 +165,9 @@ Expected<std::string> study_report_html(const std::string& study_dir, const std:
   if (!folders) return folders.error();
 
   const fs::path study_path = study_absolute->lexically_normal();
-  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-                     xml_escape(options.title) + ": " + xml_escape(folder_name(study_path)) +
-                     "</title>\n<style>\n";
-  html += kPageCss;
-  html += "</style>\n</head>\n<body>\n<h1>" + xml_escape(options.title) + "</h1>\n";
+  std::string html =
+      html_page_start(xml_escape(options.title) + ": " + xml_escape(folder_name(study_path)));
+  html += "<h1>" + xml_escape(options.title) + "</h1>\n";
   html += "<p>Study folder: " + study_name(study_path, *from_page) +
           ". Each picture is followed by the numbers its program printed and links to "
           "its SVG file; every file the study wrote is listed at the end.</p>\n";

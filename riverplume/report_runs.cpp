@@ -33,16 +33,6 @@ void numbers_table(std::string& html, const std::string& caption, const std::vec
   html += html_table_end();
 }
 
-const char* stop_message(PlumeStop stop) {
-  switch (stop) {
-    case PlumeStop::kStalled: return "plume is unstable or stalled";
-    case PlumeStop::kCentrelineSurface: return "centerline of plume has reached the surface";
-    case PlumeStop::kCentrelineBottom: return "centerline of plume has reached the bottom";
-    case PlumeStop::kStepLimit: break;
-  }
-  return "";
-}
-
 // The places the along chart marks, with the numbers a permit report gives.
 void places_table(std::string& html, const std::string& name, const RunFolder& run, UnitSystem units) {
   const std::string length = "(" + std::string(display_unit(Quantity::kLength, units)) + ")";
@@ -143,7 +133,7 @@ Outcome jetpath_section(std::string& html, const fs::path& folder, const fs::pat
   for (const ConsoleNumber& n : run->console.conditions) (is_start_number(n) ? start : conditions).push_back(n);
   numbers_table(html, "River and discharge conditions of " + name + " (jetpath's report)", conditions, units);
   numbers_table(html, "Initial state of " + name, start, units);
-  const std::string stop = stop_message(run->console.stop);
+  const std::string stop(stop_line(run->console.stop));
   html += stop.empty() ? "<p>The march ran to its step limit, with no stop message.</p>\n"
                        : "<p>jetpath: " + stop + "</p>\n";
   numbers_table(html, "Summary of " + name + " (jetpath)", run->console.summary, units);

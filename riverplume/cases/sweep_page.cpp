@@ -346,13 +346,10 @@ std::string sweep_page_html(const std::vector<std::string>& header, const std::v
   long completed = 0;
   for (const PageCase& c : cases) completed += c.curve.path.empty() ? 0 : 1;
   const std::string title = "Sweep of " + std::to_string(cases.size()) + " cases";
-  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
-                     "</title>\n<style>\n";
-  html += kPageCss;
-  html +=
+  std::string html = html_page_start(
+      title,
       "table.results td, table.results th { font-size: 12px; padding: 2px 6px; white-space: nowrap; }\n"
-      "tr.refused td { background: #fbe9e7; }\n"
-      "</style>\n</head>\n<body>\n";
+      "tr.refused td { background: #fbe9e7; }\n");
   html += "<h1>" + title + "</h1>\n";
   html += "<p>" + std::to_string(completed) + " completed by jetpath, " +
           std::to_string(static_cast<long>(cases.size()) - completed) +

@@ -221,4 +221,14 @@ Outcome check_same_run(const JetpathConsole& console, const std::string& console
   return Done{};
 }
 
+std::string_view stop_line(PlumeStop stop) {
+  switch (stop) {
+    case PlumeStop::kStalled: return kStalled;
+    case PlumeStop::kCentrelineSurface: return kCentreSurface;
+    case PlumeStop::kCentrelineBottom: return kCentreBottom;
+    case PlumeStop::kStepLimit: break;
+  }
+  return {};
+}
+
 }  // namespace riverplume

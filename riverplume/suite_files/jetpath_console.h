@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "riverplume/expected.h"
@@ -38,6 +39,10 @@ struct ConsoleNumber {
 };
 
 enum class PlumeStop { kStalled, kCentrelineSurface, kCentrelineBottom, kStepLimit };
+
+// The console's line of a stop, as jetpath prints it; empty for the step
+// limit, which prints none.
+std::string_view stop_line(PlumeStop stop);
 
 // The summary's lines, in the order jetpath prints them.
 enum SummaryLine {
