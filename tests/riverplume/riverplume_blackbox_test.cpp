@@ -13,12 +13,15 @@
 #include <vector>
 
 #include "tests/support/blackbox.h"
+#include "tests/support/grid_tables.h"
 #include "tests/riverplume/svg_checks.h"
 
 namespace {
 
 using blackbox::read_file;
 using blackbox::RunResult;
+using blackbox::tb3_text;
+using blackbox::tb_lines;
 using blackbox::TempDir;
 using blackbox::write_file;
 using riverplume_test::count_of;
@@ -194,24 +197,6 @@ TEST(RiverplumePath, BadInputNamesFileAndLine) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(read_file(dir.file("jetpath.svg")), "an earlier picture");
   }
-}
-
-std::string tb_lines(const std::vector<double>& values) {
-  std::string out;
-  for (double v : values) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%.9f\n", v);
-    out += line;
-  }
-  return out;
-}
-
-// A TB3 table as scatgrd writes it.
-std::string tb3_text(const std::vector<double>& X, const std::vector<double>& Y,
-                     const std::vector<double>& Z, const std::vector<double>& C) {
-  return "*this file can be read by GRQ\n" + std::to_string(X.size()) + " Nx\n" + tb_lines(X) +
-         std::to_string(Y.size()) + " Ny\n" + tb_lines(Y) + std::to_string(Z.size()) + " Nz\n" +
-         tb_lines(Z) + std::to_string(C.size()) + " Nx*Ny*Nz\n" + tb_lines(C);
 }
 
 // A TB3 table of 4 x 3 x 2 nodes whose largest value sits at node (2, 1, 1).

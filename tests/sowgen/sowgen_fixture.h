@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/blackbox.h"
+#include "tests/support/grid_tables.h"
 
 namespace sowgen_test {
 
@@ -44,19 +45,7 @@ inline std::string fatal(int code, const std::string& message) {
 }
 
 // A TB3 table as the gridder writes it.
-inline std::string tb3_text(const std::vector<double>& X, const std::vector<double>& Y,
-                            const std::vector<double>& Z, const std::vector<double>& C) {
-  std::string text = "*this file can be read by GRQ\n";
-  text += format("%zu Nx\n", X.size());
-  for (double x : X) text += format("%.9f\n", x);
-  text += format("%zu Ny\n", Y.size());
-  for (double y : Y) text += format("%.9f\n", y);
-  text += format("%zu Nz\n", Z.size());
-  for (double z : Z) text += format("%.9f\n", z);
-  text += format("%zu Nx*Ny*Nz\n", C.size());
-  for (double c : C) text += format("%.9f\n", c);
-  return text;
-}
+using blackbox::tb3_text;
 
 // The 20 ft square around the 3 x 3 grids below, counter-clockwise: 400 ft².
 inline const std::string kSquareOutline = "plume outline\n0 0\n20 0\n20 20\n0 20\n";
