@@ -74,12 +74,10 @@ ReadSamples read_layout(scatgrd_bench::Layout layout, long long n) {
   return r;
 }
 
-// The grid's nodes along one axis, widened by 5 % as the program widens.
+// The grid's nodes along one axis, as the program places them.
 std::vector<double> nodes_of(double lo, double hi, int N) {
-  const double c = (lo + hi) * 0.5, h = (hi - lo) * 1.05 * 0.5;
-  const double a = c - h, b = c + h;
   std::vector<double> v(static_cast<size_t>(N));
-  for (int i = 0; i < N; ++i) v[static_cast<size_t>(i)] = a + ((b - a) * i) / (N - 1);
+  place_nodes(v.data(), N, widen({lo, hi}));
   return v;
 }
 

@@ -22,22 +22,6 @@ struct OctantSlot {
   int index;
 };
 
-struct Range {
-  double lo, hi;
-};
-
-// c = (lo + hi) * 0.5, h = (hi - lo) * 1.05 * 0.5, new range c -+ h
-Range widen(Range r) {
-  const double c = (r.lo + r.hi) * 0.5;
-  const double h = (r.hi - r.lo) * kExpandFactor * 0.5;
-  return {c - h, c + h};
-}
-
-// node i = lo + ((hi - lo) * i) / (N - 1)
-void place_nodes(double* nodes, int N, Range r) {
-  for (int i = 0; i < N; ++i) nodes[i] = r.lo + ((r.hi - r.lo) * i) / (N - 1);
-}
-
 // Sizes below 2 give no node spacing, and a grid must be indexable by an int.
 Outcome<Done> check_usable_size(const SampleSet& s, const GridSize& g) {
   const bool too_small =
@@ -71,6 +55,18 @@ void print_progress(int n, const Grid& g, int dimension) {
   fprintf(stderr, "\r%i%%", common::round_nearest(share));
 }
 }  // namespace
+
+// c = (lo + hi) * 0.5, h = (hi - lo) * 1.05 * 0.5, new range c -+ h
+Range widen(Range r) {
+  const double c = (r.lo + r.hi) * 0.5;
+  const double h = (r.hi - r.lo) * kExpandFactor * 0.5;
+  return {c - h, c + h};
+}
+
+// node i = lo + ((hi - lo) * i) / (N - 1)
+void place_nodes(double* nodes, int N, Range r) {
+  for (int i = 0; i < N; ++i) nodes[i] = r.lo + ((r.hi - r.lo) * i) / (N - 1);
+}
 
 double plan_distance(double dx, double dy) { return sqrt(dx * dx + dy * dy); }
 

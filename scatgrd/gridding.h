@@ -53,6 +53,16 @@ GridSize choose_grid_size(const SampleSet& samples, int Nx, int Ny, int Nz);
 // Whether Nx*Ny*Nz + Nx + Ny + Nz fits in an int (sizes at least 1).
 bool grid_fits(const GridSize& size);
 
+// A range of one axis, and the same widened by 5 % about its middle, as the
+// grid spans the samples.
+struct Range {
+  double lo, hi;
+};
+Range widen(Range r);
+
+// The N nodes of an axis, evenly over the range, its ends included.
+void place_nodes(double* nodes, int N, Range r);
+
 // Chooses or takes the grid size, widens the extent by 5 %, and fills every
 // node; prints its progress to standard error. Fails with 159 for a size
 // below 2, 160 for a grid an int cannot index and 158 when its memory is not
