@@ -91,6 +91,25 @@ class RealRuns : public ::testing::Test {
     scratch = nullptr;
   }
   static TempDir* scratch;
+
+  // A run folder with the warm round run's velocity and pipe files and a
+  // boundary file of `rows` rows whose centre line is at centre(n) = {x, y},
+  // its edges 1 ft above and below.
+  template <typename Centre>
+  static void write_warm_run(const std::string& folder, int rows, Centre centre) {
+    fs::create_directories(folder);
+    for (const char* file : {"jetpath.vel", "jetpath.dif"})
+      fs::copy_file(scratch->file(std::string("warm/") + file), folder + "/" + file);
+    std::string bou;
+    for (int n = 0; n < rows; ++n) {
+      const auto [x, y] = centre(n);
+      char line[96];
+      std::snprintf(line, sizeof line, "%6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n", x, y + 1, x, y, x,
+                    y - 1);
+      bou += line;
+    }
+    write_file(folder + "/jetpath.bou", bou);
+  }
 };
 
 TempDir* RealRuns::scratch = nullptr;
@@ -212,18 +231,11 @@ TEST_F(RealRuns, SideViewDrawsTheWaterAsWater) {
 // chosen evenly, and the legend says how many of how many.
 TEST_F(RealRuns, HugeBoundaryFilesAreDrawnFromChosenRows) {
   TempDir dir;
-  fs::create_directories(dir.file("run"));
-  for (const char* file : {"jetpath.vel", "jetpath.dif"})
-    fs::copy_file(scratch->file(std::string("warm/") + file), dir.file(std::string("run/") + file));
-  std::string bou;
   constexpr int kRows = 60'000;
-  for (int n = 0; n < kRows; ++n) {
-    const double x = n * 0.001, y = 3 + 10 * (1 - std::exp(-x / 20)) + 0.3 * std::sin(n * 0.01);
-    char line[96];
-    std::snprintf(line, sizeof line, "%6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n", x, y + 1, x, y, x, y - 1);
-    bou += line;
-  }
-  write_file(dir.file("run/jetpath.bou"), bou);
+  write_warm_run(dir.file("run"), kRows, [](int n) {
+    const double x = n * 0.001;
+    return std::pair{x, 3 + 10 * (1 - std::exp(-x / 20)) + 0.3 * std::sin(n * 0.01)};
+  });
   const RunResult r = riverplume({"plot", "path", "run"}, dir.path);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string svg = read_file(dir.file("run/jetpath.svg"));
@@ -240,17 +252,10 @@ TEST_F(RealRuns, HugeBoundaryFilesAreDrawnFromChosenRows) {
 // less than the drawing's own guess).
 TEST_F(RealRuns, AxisTitlesOfALowFrameStayInThePicture) {
   TempDir dir;
-  fs::create_directories(dir.file("run"));
-  for (const char* file : {"jetpath.vel", "jetpath.dif"})
-    fs::copy_file(scratch->file(std::string("warm/") + file), dir.file(std::string("run/") + file));
-  std::string bou;
-  for (int n = 0; n <= 500; ++n) {
-    const double x = n * 2.0, y = 3 + 12 * (1 - std::exp(-x / 300));
-    char line[96];
-    std::snprintf(line, sizeof line, "%6.2f %6.2f %6.2f %6.2f %6.2f %6.2f\n", x, y + 1, x, y, x, y - 1);
-    bou += line;
-  }
-  write_file(dir.file("run/jetpath.bou"), bou);
+  write_warm_run(dir.file("run"), 501, [](int n) {
+    const double x = n * 2.0;
+    return std::pair{x, 3 + 12 * (1 - std::exp(-x / 300))};
+  });
   ASSERT_EQ(riverplume({"plot", "path", "run"}, dir.path).status, 0);
   const std::string svg = read_file(dir.file("run/jetpath.svg"));
   EXPECT_LT(attribute_number(svg, "<rect class=\"frame\"", "height"), 150);  // the low frame of the case

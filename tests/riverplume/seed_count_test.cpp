@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_printf.h"
 #include "riverplume/suite_files/seed_count.h"
 #include "riverplume/suite_files/seed_files.h"
 #include "tests/support/blackbox.h"
@@ -24,11 +25,7 @@ using namespace riverplume;
 using blackbox::TempDir;
 using blackbox::write_file;
 
-std::string bits(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", value);
-  return text;
-}
+std::string bits(double value) { return common::text_printf("%a", value); }
 
 // Everything a count gives, as text: equal texts, equal counts.
 std::string described(const Expected<SeedCount>& count) {
@@ -64,11 +61,7 @@ struct SeedFileMaker {
   int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
   double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); }
 
-  std::string printed(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-  }
+  std::string printed(const char* format, double value) { return common::text_printf(format, value); }
 
   // An elevation in one of the forms a seed file may hold.
   std::string elevation() {
